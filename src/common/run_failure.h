@@ -1,0 +1,74 @@
+// The one way a run stops: a RunFailure carries the failure number from the
+// operation that could not be carried out to the stop sequence in run().
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace quorbel {
+
+// Failure numbers and their report texts (see failure_table in run_failure.cc).
+enum class Failure : std::uint8_t {
+  kIllegalFunctionCall = 5,
+  kOverflow = 6,
+  kOutOfMemory = 7,
+  kSubscriptOutOfRange = 9,
+  kDivisionByZero = 11,
+  kTypeMismatch = 13,
+  kDeviceFault = 25,
+  kFileNotFound = 53,
+  kDeviceIoError = 57,
+  kDiskFull = 61,
+  kInputPastEndOfFile = 62,
+  kBadFileName = 64,
+  kTooManyFiles = 67,
+  kDeviceUnavailable = 68,
+  kPermissionDenied = 70,
+  kDiskNotReady = 71,
+  kDiskMediaError = 72,
+  kPathFileAccessError = 75,
+  kPathNotFound = 76,
+};
+
+// The operation that failed; shown as the offset half of the report's address.
+enum class FailureSite : std::uint16_t {
+  kConsole = 0x0100,
+  kOpenConfiguration = 0x0210,
+  kReadConfiguration = 0x0220,
+  kConfigurationLine = 0x0230,
+  kOpenUserFile = 0x0310,
+  kReadUserRecord = 0x0320,
+  kAgeTable = 0x0330,
+  kBirthDate = 0x0340,
+  kAverageAge = 0x0350,
+  kPercentages = 0x0360,
+  kBarLengths = 0x0370,
+  kCreateScreen = 0x0410,
+  kComposeScreen = 0x0420,
+  kWriteScreen = 0x0430,
+  kArithmetic = 0x0510,
+};
+
+class RunFailure : public std::exception {
+ public:
+  RunFailure(Failure failure, FailureSite site) : number_(static_cast<int>(failure)), site_(site) {}
+  RunFailure(int number, FailureSite site) : number_(number), site_(site) {}
+
+  int number() const { return number_; }
+  FailureSite site() const { return site_; }
+  const char* what() const noexcept override { return "RunFailure"; }
+
+ private:
+  int number_;
+  FailureSite site_;
+};
+
+// The message text of a failure number, or "Unprintable error" for a number without a row.
+std::string_view failure_text(int number);
+
+// The report line with its line ends: CR LF, text, " in module QUORBL11 at address XXXX:XXXX", CR LF.
+std::string failure_report(const RunFailure& failure);
+
+}  // namespace quorbel

@@ -1,0 +1,56 @@
+#include "config/line_reader.h"
+
+#include "common/run_failure.h"
+#include "platform/platform.h"
+
+namespace quorbel {
+namespace {
+
+constexpr int kEndOfData = -1;
+constexpr int kCtrlZ = 26;
+constexpr std::size_t kLongestText = 32767;
+
+}  // namespace
+
+int LineReader::next_byte() {
+  if (at_end_) return kEndOfData;
+  if (position_ == filled_) {
+    filled_ = file_.read(block_.data(), block_.size());
+    position_ = 0;
+    if (filled_ == 0) {
+      at_end_ = true;
+      return kEndOfData;
+    }
+  }
+  const int byte = static_cast<unsigned char>(block_[position_++]);
+  if (byte == kCtrlZ) {
+    // Nothing from the Ctrl-Z on is ever delivered.
+    at_end_ = true;
+    return kEndOfData;
+  }
+  return byte;
+}
+
+std::string LineReader::read_line() {
+  int byte = next_byte();
+  if (byte == kEndOfData) throw RunFailure(Failure::kInputPastEndOfFile, FailureSite::kReadConfiguration);
+  std::string line;
+  // A CR right after a LF that belongs to the value belongs to the value too.
+  bool after_value_line_feed = false;
+  for (; byte != kEndOfData; byte = next_byte()) {
+    if (byte == '\r' && !after_value_line_feed) {
+      const int following = next_byte();
+      if (following != '\n' && following != kEndOfData) unread_byte();
+      return line;
+    }
+    if (byte == 0) continue;
+    if (line.size() == kLongestText) {
+      throw RunFailure(Failure::kIllegalFunctionCall, FailureSite::kConfigurationLine);
+    }
+    line += static_cast<char>(byte);
+    after_value_line_feed = byte == '\n';
+  }
+  return line;
+}
+
+}  // namespace quorbel

@@ -1,0 +1,34 @@
+// Reads the lines of a text file the way the board's text files are written:
+// CR or CR LF ends a line, Ctrl-Z ends the data, NUL bytes are dropped.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+namespace quorbel {
+
+class InputFile;
+
+class LineReader {
+ public:
+  explicit LineReader(InputFile& file) : file_(file) {}
+
+  // The next line without its line end; "Input past end of file" when the
+  // data ends before the line's first byte, "Illegal function call" when a
+  // line would grow beyond the largest text of 32,767 bytes.
+  std::string read_line();
+
+ private:
+  // The next byte, or -1 at the end of the data (physical end or Ctrl-Z).
+  int next_byte();
+  void unread_byte() { --position_; }
+
+  InputFile& file_;
+  std::array<char, 512> block_{};
+  std::size_t position_ = 0;
+  std::size_t filled_ = 0;
+  bool at_end_ = false;
+};
+
+}  // namespace quorbel

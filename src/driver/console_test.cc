@@ -1,0 +1,83 @@
+#include "driver/console.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/fake_platform.h"
+
+namespace quorbel {
+namespace {
+
+TEST(RedirectedConsoleTest, WritesPlainLinesWithTheFitRuleAndNoControl) {
+  FakePlatform platform;
+  {
+    Console console(platform);
+    console.clear_screen();
+    console.set_colour(11, 0);
+    console.write_text("Quorbel v1.1", true);
+    console.move_cursor(8, 1);
+    console.write_text(std::string(70, 'a'), false);
+    console.write_text("0123456789", false);  // fits exactly up to column 80
+    console.write_text("b", true);            // does not fit: a line end comes first
+    console.write_text(std::string(100, 'c'), true);  // column 1: written whole, unbroken
+    console.finish();
+  }
+  EXPECT_EQ(platform.stdout_bytes, "Quorbel v1.1\r\n" + std::string(70, 'a') + "0123456789\r\nb\r\n" +
+                                       std::string(100, 'c') + "\r\n");
+  EXPECT_TRUE(platform.restore_bytes.empty());
+}
+
+TEST(RedirectedConsoleTest, OutputIsHandedOverInLargeBlocks) {
+  FakePlatform platform;
+  Console console(platform);
+  for (int i = 0; i < 10000; ++i) console.write_text("Calculating age of user number 1234 ...", true);
+  console.finish();
+  EXPECT_EQ(platform.stdout_bytes.size(), 10000u * 41);
+  EXPECT_LE(platform.stdout_writes, 10);
+}
+
+TEST(TerminalConsoleTest, ManyRewritesOfOneRowCostAFewFrames) {
+  FakePlatform platform;
+  platform.stdout_terminal = true;
+  platform.clock_step_ms = 0;  // the whole pass happens within one frame interval
+  Console console(platform);
+  console.clear_screen();
+  for (int record = 1; record <= 16383; ++record) {
+    console.move_cursor(5, 1);
+    console.write_text("Calculating age of user number " + std::to_string(record) + " ...", true);
+  }
+  console.finish();
+  EXPECT_LE(platform.stdout_writes, 3);
+  EXPECT_LT(platform.stdout_bytes.size(), 2000u);
+  EXPECT_NE(platform.stdout_bytes.find("16383"), std::string::npos);
+  EXPECT_EQ(platform.stdout_bytes.substr(platform.stdout_bytes.size() - 10), "\x1b[0m\x1b[?25h");
+  EXPECT_EQ(platform.stdout_bytes.substr(0, 6), "\x1b[?25l");
+}
+
+TEST(TerminalConsoleTest, FramesFollowTheClock) {
+  FakePlatform platform;
+  platform.stdout_terminal = true;
+  platform.clock_step_ms = 20;
+  Console console(platform);
+  console.clear_screen();
+  console.write_text("one", true);
+  const std::size_t frames = platform.stdout_writes;
+  console.write_text("two", true);
+  EXPECT_GT(platform.stdout_writes, frames);
+}
+
+TEST(TerminalConsoleTest, ControlBytesAreDrawnAsGlyphs) {
+  FakePlatform platform;
+  platform.stdout_terminal = true;
+  Console console(platform);
+  console.clear_screen();
+  console.write_text("A\x1b[2JB\x07", true);
+  console.finish();
+  const std::string& out = platform.stdout_bytes;
+  EXPECT_NE(out.find("A\xe2\x86\x90[2JB\xe2\x80\xa2"), std::string::npos);
+  EXPECT_EQ(out.find('\x07'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorbel

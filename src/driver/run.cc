@@ -1,0 +1,77 @@
+#include "driver/run.h"
+
+#include <new>
+#include <string>
+
+#include "common/run_failure.h"
+#include "config/configuration.h"
+#include "driver/console.h"
+#include "driver/stop_sequence.h"
+#include "platform/platform.h"
+#include "screens/ansi_palette.h"
+#include "screens/screen_writer.h"
+#include "stats/caller_statistics.h"
+
+namespace quorbel {
+namespace {
+
+constexpr int kLightGreen = 10;
+constexpr int kLightCyan = 11;
+constexpr int kBrightWhite = 15;
+constexpr int kBlack = 0;
+
+void show_banner(Console& console) {
+  console.clear_screen();
+  console.set_colour(kLightCyan, kBlack);
+  console.write_text("Quorbel v1.1", true);
+  console.write_text("Callers by age bulletin generator", true);
+  console.write_text("", true);
+  console.move_cursor(4, 1);
+  console.set_colour(kBrightWhite, kBlack);
+  console.write_text("Pulling data from configuration file ...", true);
+}
+
+void show_screen_progress(Console& console, int row, std::string_view label,
+                          const std::string& file_name) {
+  console.move_cursor(row, 1);
+  console.set_colour(kBrightWhite, kBlack);
+  console.write_text(label, false);
+  console.set_colour(kLightGreen, kBlack);
+  console.write_text(file_name, true);
+}
+
+void run_sequence(Platform& platform, Console& console) {
+  show_banner(console);
+  const Configuration configuration = read_configuration(platform);
+  CallerStatistics statistics;
+  clear_counts(statistics.groups);
+  const AnsiPalette palette = ansi_palette();
+  const LocalDate today = platform.local_date();
+  read_user_file(platform, console, configuration, today, statistics);
+  finish_statistics(console, statistics);
+
+  show_screen_progress(console, 8, "Creating Ansi Screen: ", configuration.screen_base + ".ANS");
+  write_ansi_screen(platform, configuration, statistics.groups, palette);
+  show_screen_progress(console, 9, "Creating Mono Screen: ", configuration.screen_base + ".BBS");
+  write_plain_screen(platform, configuration, statistics.groups);
+}
+
+}  // namespace
+
+int run(Platform& platform) {
+  Console console(platform);
+  try {
+    try {
+      run_sequence(platform, console);
+    } catch (const std::bad_alloc&) {
+      throw RunFailure(Failure::kOutOfMemory, FailureSite::kAgeTable);
+    }
+  } catch (const RunFailure& failure) {
+    stop_run(platform, console, failure);
+    return failure.number();
+  }
+  console.finish();
+  return 0;
+}
+
+}  // namespace quorbel

@@ -1,0 +1,20 @@
+#include "driver/stop_sequence.h"
+
+#include "common/run_failure.h"
+#include "driver/console.h"
+#include "platform/platform.h"
+
+namespace quorbel {
+
+void stop_run(Platform& platform, Console& console, const RunFailure& failure) {
+  console.write_stream(failure_report(failure));
+  if (platform.stdin_is_terminal() && platform.stdout_is_terminal()) {
+    console.write_stream("\r\nHit any key to return to system");
+    console.flush();
+    platform.wait_for_key();
+    console.write_stream("\r\n");
+  }
+  console.finish();
+}
+
+}  // namespace quorbel

@@ -1,0 +1,13 @@
+// What happens once a RunFailure has stopped the run: the report, and the key
+// prompt when a person is sitting at the console.
+#pragma once
+
+namespace quorbel {
+
+class Console;
+class Platform;
+class RunFailure;
+
+void stop_run(Platform& platform, Console& console, const RunFailure& failure);
+
+}  // namespace quorbel

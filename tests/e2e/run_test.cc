@@ -1,0 +1,114 @@
+// The real binary in a temporary board directory, standard output redirected.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <regex>
+#include <string>
+
+#include "support/board_directory.h"
+
+namespace quorbel::testing {
+namespace {
+
+const std::string kBanner =
+    "Quorbel v1.1\r\nCallers by age bulletin generator\r\n\r\n"
+    "Pulling data from configuration file ...\r\n";
+
+// Replaces the address of a report line, which identifies the failing operation, by XXXX:XXXX.
+std::string without_address(const std::string& output) {
+  return std::regex_replace(output, std::regex("at address [0-9A-F]{4}:[0-9A-F]{4}"),
+                            "at address XXXX:XXXX");
+}
+
+std::string report(const std::string& text) {
+  return "\r\n" + text + " in module QUORBL11 at address XXXX:XXXX\r\n";
+}
+
+TEST(RunTest, MissingConfigurationIsReportedAndNothingIsTouched) {
+  BoardDirectory board;
+  const RunResult result = board.run();
+  EXPECT_EQ(without_address(result.output), kBanner + report("File not found"));
+  EXPECT_EQ(result.exit_status, 53);
+  EXPECT_EQ(board.listing(), "");
+}
+
+TEST(RunTest, ConfigurationFaults) {
+  struct Case {
+    std::string name;
+    std::string content;  // empty: QUORBEL.CFG is a directory
+    int exit_status;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"empty file", "\x1A", 62, "Input past end of file"},
+      {"five lines", "1\r\n2\r\n3\r\n4\r\n5\r\n", 62, "Input past end of file"},
+      {"bare LF line ends", "1\n2\n3\n4\n5\n6\n", 62, "Input past end of file"},
+      {"directory", "", 75, "Path/File access error"},
+  };
+  for (const Case& c : cases) {
+    BoardDirectory board;
+    if (c.content.empty()) {
+      ASSERT_EQ(mkdir(board.file("QUORBEL.CFG").c_str(), 0755), 0);
+    } else {
+      board.write("QUORBEL.CFG", c.content);
+    }
+    const RunResult result = board.run();
+    EXPECT_EQ(without_address(result.output), kBanner + report(c.text)) << c.name;
+    EXPECT_EQ(result.exit_status, c.exit_status) << c.name;
+    EXPECT_FALSE(board.exists("USERS.DAT")) << c.name;
+  }
+}
+
+TEST(RunTest, MissingUserFileIsCreatedEmptyAndTheAverageOverflows) {
+  BoardDirectory board;
+  board.write_configuration("Board", "", "AGES");
+  const RunResult result = board.run();
+  EXPECT_EQ(without_address(result.output), kBanner + report("Overflow"));
+  EXPECT_EQ(result.exit_status, 6);
+  EXPECT_TRUE(board.exists("USERS.DAT"));
+  EXPECT_EQ(board.read("USERS.DAT"), "");
+  EXPECT_FALSE(board.exists("AGES.ANS"));
+  EXPECT_FALSE(board.exists("AGES.BBS"));
+}
+
+TEST(RunTest, UserFileOfAPartialRecordBehavesAsAnEmptyOne) {
+  BoardDirectory board;
+  board.write_configuration("Board", "", "AGES");
+  board.write("USERS.DAT", std::string(100, ' '));
+  const RunResult result = board.run();
+  EXPECT_EQ(without_address(result.output), kBanner + report("Overflow"));
+  EXPECT_EQ(result.exit_status, 6);
+}
+
+TEST(RunTest, BirthDateThatBreaksATypeMarkStopsTheRunAtItsRecord) {
+  BoardDirectory board;
+  board.write_configuration("Board", "data/", "AGES");
+  ASSERT_EQ(mkdir(board.file("data").c_str(), 0755), 0);
+  board.write("data/USERS.DAT", user_record(birth_date_for_age(30)) + user_record("%5-01-80"));
+  const RunResult result = board.run();
+  EXPECT_EQ(without_address(result.output),
+            kBanner + "Calculating age of user number 1 ...\r\n" +
+                "Calculating age of user number 2 ...\r\n" + report("Type mismatch"));
+  EXPECT_EQ(result.exit_status, 13);
+}
+
+TEST(RunTest, CompleteRunShowsEveryProgressLineInOrder) {
+  BoardDirectory board;
+  board.write_configuration("Board", "", "AGES");
+  board.write("USERS.DAT", user_record(birth_date_for_age(30)) + user_record(birth_date_for_age(31)) +
+                               std::string(200, 'x'));
+  const RunResult result = board.run();
+  EXPECT_EQ(result.output, kBanner +
+                               "Calculating age of user number 1 ...\r\n"
+                               "Calculating age of user number 2 ...\r\n"
+                               " 30.5 \r\n"
+                               "Calculating percentages ...\r\n"
+                               "Creating Ansi Screen: AGES.ANS\r\n"
+                               "Creating Mono Screen: AGES.BBS\r\n");
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(board.listing(), "AGES.ANS\nAGES.BBS\nQUORBEL.CFG\nUSERS.DAT\n");
+}
+
+}  // namespace
+}  // namespace quorbel::testing

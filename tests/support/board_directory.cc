@@ -1,0 +1,125 @@
+#include "support/board_directory.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+namespace quorbel::testing {
+
+BoardDirectory::BoardDirectory() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/quorbel-board-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+  chmod(path_.c_str(), 0755);
+}
+
+BoardDirectory::~BoardDirectory() {
+  const std::string command = "chmod -R u+rwX '" + path_ + "' 2>/dev/null; rm -rf '" + path_ + "'";
+  const int ignored = std::system(command.c_str());
+  (void)ignored;
+}
+
+void BoardDirectory::write(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string BoardDirectory::read(const std::string& name) const {
+  std::ifstream in(file(name), std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+bool BoardDirectory::exists(const std::string& name) const {
+  struct stat status {};
+  return lstat(file(name).c_str(), &status) == 0;
+}
+
+std::string BoardDirectory::listing() const {
+  std::vector<std::string> names;
+  if (DIR* directory = opendir(path_.c_str())) {
+    while (const dirent* entry = readdir(directory)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(directory);
+  }
+  std::sort(names.begin(), names.end());
+  std::string joined;
+  for (const std::string& name : names) joined += name + "\n";
+  return joined;
+}
+
+void BoardDirectory::write_configuration(const std::string& board_name, const std::string& users_dir,
+                                         const std::string& screen_base, const std::string& top_line,
+                                         const std::string& bottom_line) const {
+  write("QUORBEL.CFG", board_name + "\r\nsecond line\r\n" + users_dir + "\r\n" + screen_base + "\r\n" +
+                           top_line + "\r\n" + bottom_line + "\r\n");
+}
+
+RunResult BoardDirectory::run(const std::string& shell_prefix) const {
+  char output_path[] = "/tmp/quorbel-stdout-XXXXXX";
+  const int output = mkstemp(output_path);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(path_.c_str()) != 0) _exit(120);
+    dup2(output, STDOUT_FILENO);
+    const int null_input = open("/dev/null", O_RDONLY);
+    dup2(null_input, STDIN_FILENO);
+    const std::string command = shell_prefix + " exec '" + quorbel_binary() + "'";
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(output);
+  RunResult result;
+  result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  std::ifstream in(output_path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  result.output = content.str();
+  unlink(output_path);
+  return result;
+}
+
+std::string quorbel_binary() {
+#ifdef QUORBEL_BINARY
+  return QUORBEL_BINARY;
+#else
+  const char* binary = std::getenv("QUORBEL_BINARY");
+  return binary != nullptr ? binary : "build/quorbel";
+#endif
+}
+
+std::string user_record(const std::string& birth_date) {
+  std::string record(256, '\0');
+  record.replace(0, 10, "Test User ");
+  record.replace(91, std::min<std::size_t>(birth_date.size(), 9), birth_date.substr(0, 9));
+  return record;
+}
+
+std::string birth_date_for_age(int age) {
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  char text[16];
+  // January 1st has always passed (or is today), so the age is exactly `age`.
+  std::snprintf(text, sizeof text, "01-01-%02d", (today.tm_year + 1900 - age) % 100);
+  return text;
+}
+
+}  // namespace quorbel::testing

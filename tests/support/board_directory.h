@@ -1,0 +1,50 @@
+// A temporary board directory for running the real quorbel binary.
+#pragma once
+
+#include <string>
+
+namespace quorbel::testing {
+
+struct RunResult {
+  int exit_status = -1;  // 128 + signal when killed by a signal
+  std::string output;    // everything the program wrote to standard output
+};
+
+class BoardDirectory {
+ public:
+  BoardDirectory();
+  ~BoardDirectory();
+  BoardDirectory(const BoardDirectory&) = delete;
+  BoardDirectory& operator=(const BoardDirectory&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+  // Names in the directory, sorted, without "." and "..".
+  std::string listing() const;
+
+  // Writes QUORBEL.CFG from six lines, each ended by CR LF.
+  void write_configuration(const std::string& board_name, const std::string& users_dir,
+                           const std::string& screen_base, const std::string& top_line = "",
+                           const std::string& bottom_line = "") const;
+
+  // Runs the binary in this directory with standard input from /dev/null and
+  // standard output into a file. `shell_prefix` (e.g. "ulimit -n 5;") runs first.
+  RunResult run(const std::string& shell_prefix = "") const;
+
+ private:
+  std::string path_;
+};
+
+// Path of the binary under test.
+std::string quorbel_binary();
+
+// A 256-byte user record whose birth date field holds `birth_date` (up to 9 bytes).
+std::string user_record(const std::string& birth_date);
+// "MM-DD-YY" for someone who is `age` years old today (birthday earlier this year or today).
+std::string birth_date_for_age(int age);
+
+}  // namespace quorbel::testing

@@ -1,0 +1,86 @@
+#include "support/fake_platform.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quorbel {
+namespace {
+
+class FakeInputFile : public InputFile {
+ public:
+  FakeInputFile(const FakePlatform& platform, std::string path, std::string content)
+      : platform_(platform), path_(std::move(path)), content_(std::move(content)) {}
+
+  std::size_t read(char* buffer, std::size_t size) override {
+    platform_.check_fault(FakeOperation::kRead, path_, FailureSite::kReadConfiguration);
+    const std::size_t count = std::min(size, content_.size() - position_);
+    std::memcpy(buffer, content_.data() + position_, count);
+    position_ += count;
+    return count;
+  }
+  std::uint64_t length() override { return content_.size(); }
+
+ private:
+  const FakePlatform& platform_;
+  std::string path_;
+  std::string content_;
+  std::size_t position_ = 0;
+};
+
+class FakeReplacement : public ReplacementFile {
+ public:
+  FakeReplacement(FakePlatform& platform, std::string path)
+      : platform_(platform), path_(std::move(path)) {
+    ++platform_.open_replacements;
+  }
+  ~FakeReplacement() override { --platform_.open_replacements; }
+
+  void write(std::string_view bytes) override {
+    platform_.check_fault(FakeOperation::kWrite, path_, FailureSite::kWriteScreen);
+    if (platform_.free_space) {
+      if (*platform_.free_space < bytes.size()) {
+        *platform_.free_space = 0;
+        throw RunFailure(Failure::kDiskFull, FailureSite::kWriteScreen);
+      }
+      *platform_.free_space -= bytes.size();
+    }
+    content_.append(bytes);
+  }
+  void commit() override {
+    platform_.check_fault(FakeOperation::kCommit, path_, FailureSite::kWriteScreen);
+    platform_.files[path_] = content_;
+  }
+
+ private:
+  FakePlatform& platform_;
+  std::string path_;
+  std::string content_;
+};
+
+}  // namespace
+
+void FakePlatform::check_fault(FakeOperation operation, const std::string& path,
+                               FailureSite site) const {
+  const auto found = faults_.find({operation, path});
+  if (found != faults_.end()) throw RunFailure(found->second, site);
+}
+
+std::unique_ptr<InputFile> FakePlatform::open_for_reading(const std::string& path) {
+  check_fault(FakeOperation::kOpenForReading, path, FailureSite::kOpenConfiguration);
+  const auto found = files.find(path);
+  if (found == files.end()) throw RunFailure(Failure::kFileNotFound, FailureSite::kOpenConfiguration);
+  return std::make_unique<FakeInputFile>(*this, path, found->second);
+}
+
+std::unique_ptr<InputFile> FakePlatform::open_user_file(const std::string& path) {
+  check_fault(FakeOperation::kOpenUserFile, path, FailureSite::kOpenUserFile);
+  const auto [entry, created] = files.try_emplace(path);
+  return std::make_unique<FakeInputFile>(*this, path, entry->second);
+}
+
+std::unique_ptr<ReplacementFile> FakePlatform::begin_replacement(const std::string& path) {
+  check_fault(FakeOperation::kBeginReplacement, path, FailureSite::kCreateScreen);
+  return std::make_unique<FakeReplacement>(*this, path);
+}
+
+}  // namespace quorbel

@@ -1,0 +1,70 @@
+// An in-memory Platform for unit tests: files in a map, a settable date and
+// terminal, captured standard output, and faults injected per operation.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "common/run_failure.h"
+#include "platform/platform.h"
+
+namespace quorbel {
+
+enum class FakeOperation {
+  kOpenForReading,
+  kRead,
+  kOpenUserFile,
+  kBeginReplacement,
+  kWrite,
+  kCommit,
+};
+
+class FakePlatform : public Platform {
+ public:
+  // Files by path; a test fills and inspects them directly.
+  std::map<std::string, std::string> files;
+  LocalDate date{12, 22, 2026};
+  bool stdout_terminal = false;
+  bool stdin_terminal = false;
+  TerminalSize size{80, 25};
+  std::string stdout_bytes;
+  std::string restore_bytes;
+  int keys_waited = 0;
+  int stdout_writes = 0;
+  // Bytes that replacement files may still write before the disk is full.
+  std::optional<std::uint64_t> free_space;
+  // Replacements begun and neither committed nor abandoned yet.
+  int open_replacements = 0;
+  // Each call to the clock advances it by this many milliseconds.
+  std::uint64_t clock_step_ms = 1;
+
+  // The next and every later `operation` on `path` fails with `failure`.
+  void fail(FakeOperation operation, const std::string& path, Failure failure) {
+    faults_[{operation, path}] = failure;
+  }
+  void check_fault(FakeOperation operation, const std::string& path, FailureSite site) const;
+
+  std::unique_ptr<InputFile> open_for_reading(const std::string& path) override;
+  std::unique_ptr<InputFile> open_user_file(const std::string& path) override;
+  std::unique_ptr<ReplacementFile> begin_replacement(const std::string& path) override;
+  LocalDate local_date() override { return date; }
+  std::uint64_t monotonic_milliseconds() override { return clock_ms_ += clock_step_ms; }
+  bool stdout_is_terminal() override { return stdout_terminal; }
+  bool stdin_is_terminal() override { return stdin_terminal; }
+  TerminalSize terminal_size() override { return size; }
+  void write_stdout(std::string_view bytes) override {
+    ++stdout_writes;
+    stdout_bytes.append(bytes);
+  }
+  void set_terminal_restore(std::string_view bytes) override { restore_bytes = bytes; }
+  void wait_for_key() override { ++keys_waited; }
+
+ private:
+  std::map<std::pair<FakeOperation, std::string>, Failure> faults_;
+  std::uint64_t clock_ms_ = 0;
+};
+
+}  // namespace quorbel
