@@ -20,11 +20,11 @@ unsigned next_random(unsigned& state) {
   return (state >> 16) & 0x7FFF;
 }
 
-// Ages from 6 to 79, most callers in their twenties to forties.
+// Ages from 4 to 67, most callers in their twenties to forties.
 int pick_age(unsigned& state) {
-  const int sum = static_cast<int>(next_random(state) % 25 + next_random(state) % 25 +
-                                   next_random(state) % 25);
-  return 6 + sum;
+  const int sum = static_cast<int>(next_random(state) % 22 + next_random(state) % 22 +
+                                   next_random(state) % 22);
+  return 4 + sum;
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     birth.tm_mday -= static_cast<int>(next_random(state) % 365);
     birth.tm_year -= pick_age(state);
     std::mktime(&birth);
-    char date[10];
+    char date[32];
     std::snprintf(date, sizeof date, "%02d-%02d-%02d", birth.tm_mon + 1, birth.tm_mday,
                   birth.tm_year % 100);
     record.replace(kBirthDateOffset, 8, date);

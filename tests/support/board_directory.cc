@@ -70,7 +70,7 @@ void BoardDirectory::write_configuration(const std::string& board_name, const st
                            top_line + "\r\n" + bottom_line + "\r\n");
 }
 
-RunResult BoardDirectory::run(const std::string& shell_prefix) const {
+RunResult BoardDirectory::run(const std::string& shell_prefix, const std::string& wrapper) const {
   char output_path[] = "/tmp/quorbel-stdout-XXXXXX";
   const int output = mkstemp(output_path);
   const pid_t child = fork();
@@ -79,7 +79,7 @@ RunResult BoardDirectory::run(const std::string& shell_prefix) const {
     dup2(output, STDOUT_FILENO);
     const int null_input = open("/dev/null", O_RDONLY);
     dup2(null_input, STDIN_FILENO);
-    const std::string command = shell_prefix + " exec '" + quorbel_binary() + "'";
+    const std::string command = shell_prefix + " exec " + wrapper + " '" + quorbel_binary() + "'";
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

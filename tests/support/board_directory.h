@@ -32,8 +32,9 @@ class BoardDirectory {
                            const std::string& bottom_line = "") const;
 
   // Runs the binary in this directory with standard input from /dev/null and
-  // standard output into a file. `shell_prefix` (e.g. "ulimit -n 5;") runs first.
-  RunResult run(const std::string& shell_prefix = "") const;
+  // standard output into a file. `shell_prefix` (e.g. "ulimit -n 5;") runs
+  // first; `wrapper` (e.g. a setpriv command line) runs the binary.
+  RunResult run(const std::string& shell_prefix = "", const std::string& wrapper = "") const;
 
  private:
   std::string path_;

@@ -1,0 +1,45 @@
+#include "stats/record_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quorbel {
+namespace {
+
+// 256 records per block keeps the number of reads small.
+constexpr std::size_t kBlockSize = 64 * 1024;
+
+}  // namespace
+
+RecordReader::RecordReader(InputFile& file, std::uint64_t record_count)
+    : file_(file),
+      unrequested_bytes_(record_count * kUserRecordSize),
+      buffer_(std::make_unique<char[]>(kBlockSize)) {}
+
+void RecordReader::refill() {
+  const std::size_t kept = end_ - start_;
+  std::memmove(buffer_.get(), buffer_.get() + start_, kept);
+  start_ = 0;
+  end_ = kept;
+  while (end_ < kBlockSize && unrequested_bytes_ > 0 && !file_ended_) {
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize - end_, unrequested_bytes_));
+    const std::size_t got = file_.read(buffer_.get() + end_, wanted);
+    if (got == 0) file_ended_ = true;
+    end_ += got;
+    unrequested_bytes_ -= got;
+  }
+}
+
+std::string_view RecordReader::next() {
+  if (end_ - start_ < kUserRecordSize) refill();
+  if (end_ - start_ < kUserRecordSize) {
+    std::memset(buffer_.get() + end_, 0, start_ + kUserRecordSize - end_);
+    end_ = start_ + kUserRecordSize;
+  }
+  const std::string_view record(buffer_.get() + start_, kUserRecordSize);
+  start_ += kUserRecordSize;
+  return record;
+}
+
+}  // namespace quorbel

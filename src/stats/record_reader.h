@@ -1,0 +1,36 @@
+// Hands out the user file's 256-byte records one at a time from a block buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace quorbel {
+
+inline constexpr std::size_t kUserRecordSize = 256;
+
+class RecordReader {
+ public:
+  // Reads at most `record_count` records from the start of `file`; no byte
+  // past the last of them is ever requested.
+  RecordReader(InputFile& file, std::uint64_t record_count);
+
+  // The next record. Should the file end early, the missing rest reads as zero
+  // bytes. The view stays valid until the next call.
+  std::string_view next();
+
+ private:
+  void refill();
+
+  InputFile& file_;
+  std::uint64_t unrequested_bytes_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t start_ = 0;  // first byte of the next record
+  std::size_t end_ = 0;    // end of the bytes read so far
+  bool file_ended_ = false;
+};
+
+}  // namespace quorbel

@@ -1,0 +1,76 @@
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "common/arithmetic.h"
+#include "common/number_format.h"
+#include "config/configuration.h"
+#include "driver/console.h"
+#include "stats/age.h"
+#include "stats/caller_statistics.h"
+#include "stats/record_reader.h"
+
+namespace quorbel {
+namespace {
+
+constexpr std::size_t kBirthDateOffset = 91;
+constexpr std::size_t kBirthDateLength = 9;
+// 16,384 entries of 4 bytes fill the 65,536 bytes the table may take.
+constexpr int kLargestAgeTableIndex = 16383;
+
+constexpr int kProgressRow = 5;
+constexpr int kBrightWhite = 15;
+constexpr int kLightCyan = 11;
+constexpr int kBlack = 0;
+
+// Sizes the table for indices 0 to user_count; entry 0 stays unused.
+void make_age_table(CallerStatistics& statistics) {
+  const int upper_index = to_int16(statistics.user_count, FailureSite::kAgeTable);
+  if (upper_index > kLargestAgeTableIndex) {
+    throw RunFailure(Failure::kSubscriptOutOfRange, FailureSite::kAgeTable);
+  }
+  try {
+    statistics.age_table.assign(static_cast<std::size_t>(upper_index) + 1, 0.0F);
+  } catch (const std::bad_alloc&) {
+    throw RunFailure(Failure::kOutOfMemory, FailureSite::kAgeTable);
+  }
+}
+
+void show_progress(Console& console, int record_number) {
+  console.move_cursor(kProgressRow, 1);
+  console.set_colour(kBrightWhite, kBlack);
+  console.write_text("Calculating age of user number", false);
+  console.set_colour(kLightCyan, kBlack);
+  console.write_text(printed_number(static_cast<float>(record_number)), false);
+  console.set_colour(kBrightWhite, kBlack);
+  console.write_text("...", true);
+}
+
+}  // namespace
+
+void read_user_file(Platform& platform, Console& console, const Configuration& configuration,
+                    const LocalDate& today, CallerStatistics& statistics) {
+  const DateNumbers current = current_date_numbers(today);
+  const std::unique_ptr<InputFile> file =
+      platform.open_user_file(configuration.users_dir + "USERS.DAT");
+
+  // Only whole records count; a trailing partial record is never read.
+  const std::uint64_t whole_records = file->length() / kUserRecordSize;
+  statistics.user_count = store_single(static_cast<double>(whole_records), FailureSite::kAgeTable);
+  make_age_table(statistics);
+
+  const int record_count = static_cast<int>(statistics.age_table.size()) - 1;
+  RecordReader records(*file, static_cast<std::uint64_t>(record_count));
+  for (int record_number = 1; record_number <= record_count; ++record_number) {
+    const std::string_view record = records.next();
+    show_progress(console, record_number);
+    const DateNumbers birth = birth_date_numbers(record.substr(kBirthDateOffset, kBirthDateLength));
+    statistics.age_table[record_number] = age_on(current, birth);
+    statistics.records_read = record_number;
+    tally_age(statistics.groups, statistics.age_table[record_number]);
+  }
+}
+
+}  // namespace quorbel
