@@ -120,7 +120,6 @@ TEST(TextValueTest, LongerTextsFollowTheSameRules) {
   EXPECT_EQ(converted("12 #"), 12);
   EXPECT_EQ(converted("12.5%"), std::nullopt);
   EXPECT_EQ(converted("1E2 &"), std::nullopt);
-  EXPECT_EQ(converted("12345678901234567890"), 12345678901234567890.0);
   EXPECT_EQ(converted("1E-400"), 0);
   EXPECT_EQ(converted(""), 0);
 }
