@@ -18,11 +18,8 @@ class LimbNumber {
   static constexpr int kMaxLimbs = 14;
   static constexpr int kMaxDigits = 9 * kMaxLimbs;
 
-  explicit LimbNumber(std::uint32_t value) {
-    limbs_[0] = value % kBase;
-    limbs_[1] = value / kBase;
-    used_ = limbs_[1] == 0 ? 1 : 2;
-  }
+  // A 24-bit mantissa fits in one limb.
+  explicit LimbNumber(std::uint32_t mantissa) : used_(1) { limbs_[0] = mantissa; }
 
   void multiply_by_power(std::uint32_t base, int power) {
     // Factors below 2^31 keep limb × factor + carry within 64 bits.

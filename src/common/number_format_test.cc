@@ -8,18 +8,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorbel {
 namespace {
 
-// ---------------------------------------------------------------------------
-// Reference renderings, built independently of the implementation: the exact
-// value comes from decimal-digit arithmetic on frexp's mantissa and exponent,
-// and the rounding works on the positional digits "whole.fraction".
-
+// Sanitized builds run several times slower and sweep with a stride.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
 #elif defined(__has_feature)
@@ -32,30 +30,30 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-using DigitVector = std::vector<int>;  // decimal digits, least significant first
+// ---------------------------------------------------------------------------
+// Reference renderings, built independently of the implementation: the exact
+// value comes from decimal-digit arithmetic on frexp's mantissa and exponent,
+// and the rounding works on the positional digits "whole.fraction".
 
-DigitVector times(const DigitVector& digits, std::uint64_t factor) {
-  DigitVector result;
+// `decimal` × `factor`, both products and operands as decimal digit strings,
+// most significant first, without leading zeros.
+std::string times(const std::string& decimal, std::uint64_t factor) {
+  std::string product(decimal.size() + 20, '0');
+  char* out = product.data() + product.size();
   std::uint64_t carry = 0;
-  for (const int digit : digits) {
-    carry += static_cast<std::uint64_t>(digit) * factor;
-    result.push_back(static_cast<int>(carry % 10));
+  for (const char* digit = decimal.data() + decimal.size(); digit != decimal.data();) {
+    carry += static_cast<std::uint64_t>(*--digit - '0') * factor;
+    *--out = static_cast<char>('0' + carry % 10);
     carry /= 10;
   }
-  for (; carry != 0; carry /= 10) result.push_back(static_cast<int>(carry % 10));
-  while (result.size() > 1 && result.back() == 0) result.pop_back();
-  return result;
-}
-
-std::string text_of(const DigitVector& digits) {
-  std::string text;
-  for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) text += char('0' + *digit);
-  return text;
+  for (; carry != 0; carry /= 10) *--out = static_cast<char>('0' + carry % 10);
+  product.erase(0, product.find_first_not_of('0'));
+  return product;
 }
 
 // powers[i] == base^i for i up to `highest`.
-std::vector<DigitVector> powers_of(int base, int highest) {
-  std::vector<DigitVector> powers{DigitVector{1}};
+std::vector<std::string> powers_of(int base, int highest) {
+  std::vector<std::string> powers{"1"};
   for (int i = 1; i <= highest; ++i) powers.push_back(times(powers.back(), base));
   return powers;
 }
@@ -74,14 +72,14 @@ Positional reference_exact(float value) {
   const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
   exponent -= 24;
 
-  static const std::vector<DigitVector> twos = powers_of(2, 104);
-  static const std::vector<DigitVector> fives = powers_of(5, 172);
+  static const std::vector<std::string> twos = powers_of(2, 104);
+  static const std::vector<std::string> fives = powers_of(5, 172);
   Positional exact;
   if (exponent >= 0) {
-    exact.whole = text_of(times(twos.at(exponent), mantissa));
+    exact.whole = times(twos.at(exponent), mantissa);
   } else {
     // mantissa × 2^exponent == mantissa × 5^-exponent / 10^-exponent
-    std::string digits = text_of(times(fives.at(-exponent), mantissa));
+    std::string digits = times(fives.at(-exponent), mantissa);
     const std::size_t places = static_cast<std::size_t>(-exponent);
     if (digits.size() < places) digits.insert(0, places - digits.size(), '0');
     exact.whole = digits.substr(0, digits.size() - places);
@@ -146,34 +144,62 @@ std::string reference_number_text(float value) {
   return reference_number_text(value < 0, reference_exact(value));
 }
 
-// number_text of a whole number given by its decimal digits: up to seven
-// digits stay as they are, longer ones get seven significant digits.
-std::string reference_whole_number_text(const std::string& digits) {
-  if (digits.size() <= 7) return " " + digits;
-  std::string kept = digits.substr(0, 7);
-  int power = static_cast<int>(digits.size()) - 1;
-  if (digits[7] >= '5') {
-    std::size_t i = kept.size();
-    while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
+// Counts up through the whole numbers in decimal digits and renders number_text
+// of the count, so the sweep over all whole singles needs no conversion or
+// allocation per number.
+class WholeNumberCounter {
+ public:
+  void count_up() {
+    int i = length_;
+    while (i > 0 && digits_[i - 1] == '9') digits_[--i] = '0';
     if (i == 0) {
-      kept.insert(0, "1");
-      ++power;
+      for (int j = length_; j > 0; --j) digits_[j] = digits_[j - 1];
+      digits_[0] = '1';
+      ++length_;
     } else {
-      ++kept[i - 1];
+      ++digits_[i - 1];
     }
   }
-  return " " + reference_exponent_form(kept, power);
-}
 
-void count_up(std::string& digits) {
-  std::size_t i = digits.size();
-  while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
-  if (i == 0) {
-    digits.insert(0, "1");
-  } else {
-    ++digits[i - 1];
+  // Up to seven digits stay as they are; longer counts get seven significant
+  // digits in exponent form.
+  std::string_view expected_text() {
+    int size = 0;
+    text_[size++] = ' ';
+    if (length_ <= 7) {
+      for (int i = 0; i < length_; ++i) text_[size++] = digits_[i];
+      return {text_, static_cast<std::size_t>(size)};
+    }
+    char kept[7];
+    for (int i = 0; i < 7; ++i) kept[i] = digits_[i];
+    int power = length_ - 1;
+    if (digits_[7] >= '5') {
+      int i = 7;
+      while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
+      if (i == 0) {
+        kept[0] = '1';
+        ++power;
+      } else {
+        ++kept[i - 1];
+      }
+    }
+    int significant = 7;
+    while (kept[significant - 1] == '0') --significant;
+    text_[size++] = kept[0];
+    if (significant > 1) text_[size++] = '.';
+    for (int i = 1; i < significant; ++i) text_[size++] = kept[i];
+    text_[size++] = 'E';
+    text_[size++] = '+';
+    text_[size++] = static_cast<char>('0' + power / 10);
+    text_[size++] = static_cast<char>('0' + power % 10);
+    return {text_, static_cast<std::size_t>(size)};
   }
-}
+
+ private:
+  char digits_[12] = {'0'};
+  int length_ = 1;
+  char text_[24];
+};
 
 std::string reference_percent_field(float value) {
   const Positional exact = reference_exact(value);
@@ -198,8 +224,11 @@ std::string reference_percent_field(float value) {
 class Comparison {
  public:
   void check(const char* rendering, float value, const std::string& actual,
-             const std::string& expected) {
-    if (actual == expected) return;
+             std::string_view expected) {
+    if (actual.size() == expected.size() &&
+        std::memcmp(actual.data(), expected.data(), expected.size()) == 0) {
+      return;
+    }
     if (++mismatches_ <= 10) {
       ADD_FAILURE() << rendering << "(" << std::hexfloat << value << std::defaultfloat << " = "
                     << static_cast<double>(value) << ") gave '" << actual << "', expected '"
@@ -257,8 +286,6 @@ std::vector<float> neighbourhood(float value, int steps) {
   return values;
 }
 
-bool is_valid_input(float value) { return std::isfinite(value); }
-
 // ---------------------------------------------------------------------------
 
 TEST(NumberFormatReferenceTest, ExpandsSinglesExactly) {
@@ -305,7 +332,6 @@ TEST(NumberTextTest, EdgeCases) {
       // nines (one of them adding a digit) and the extremes of the format.
       {-16383.0f, "-16383", "-16383", "-16383 "},
       {-12345678.0f, "-1.234568E+07", "-1.234568E+07", "-1.234568E+07 "},
-      {9999999.5f, " 1E+07", "1E+07", " 1E+07 "},
       {19.999998f, " 20", "20", " 20 "},
       {0.29999998f, " .3", ".3", " .3 "},
       {9.9999995068793452e-17f, " 1E-16", "1E-16", " 1E-16 "},
@@ -321,14 +347,17 @@ TEST(NumberTextTest, EdgeCases) {
 }
 
 TEST(NumberTextTest, EveryWholeNumberUpTo2To24) {
-  // Every whole single up to 2^24 against its digits, counted up alongside; a
-  // stride of them, both signs, through all three renderings and the general
-  // reference.
+  // Every whole single up to 2^24 (every seventh when sanitized) against its
+  // digits counted up alongside; a stride of them, both signs, through all
+  // three renderings and the general reference.
+  const std::uint32_t stride = kSanitized ? 7 : 1;
   Comparison comparison;
-  std::string digits = "0";
-  for (std::uint32_t n = 0; n <= (1u << 24); ++n, count_up(digits)) {
+  WholeNumberCounter counter;
+  for (std::uint32_t n = 0; n <= (1u << 24); ++n, counter.count_up()) {
     const float value = static_cast<float>(n);
-    comparison.check("number_text", value, number_text(value), reference_whole_number_text(digits));
+    if (n % stride == 0) {
+      comparison.check("number_text", value, number_text(value), counter.expected_text());
+    }
     if (n % 64 == 0) {
       comparison.check_number(value);
       comparison.check_number(-value);
@@ -341,7 +370,7 @@ TEST(NumberTextTest, PowersOfTenAndTheirNeighbours) {
   Comparison comparison;
   for (int power = -45; power <= 38; ++power) {
     for (const float value : neighbourhood(nearest_single("1e" + std::to_string(power)), 3)) {
-      if (value == 0.0f || !is_valid_input(value)) continue;
+      if (value == 0.0f || !std::isfinite(value)) continue;
       comparison.check_number(value);
       comparison.check_number(-value);
     }
@@ -359,7 +388,7 @@ TEST(NumberTextTest, ValuesNearTheHalfwayPointsOfTheSeventhDigit) {
       const std::string seven_digits = std::to_string(1000000 + random.next() % 9000000);
       const float nearest = nearest_single(seven_digits + "5e" + std::to_string(power));
       for (const float value : neighbourhood(nearest, 2)) {
-        if (value != 0.0f && is_valid_input(value)) comparison.check_number(value);
+        if (value != 0.0f && std::isfinite(value)) comparison.check_number(value);
       }
     }
   }
@@ -378,7 +407,7 @@ TEST(NumberTextTest, SampleOfAllSingles) {
   BitPatterns random;
   for (int i = 0; i < 300000; ++i) {
     const float value = single_of(random.next());
-    if (is_valid_input(value)) comparison.check_number(value);
+    if (std::isfinite(value)) comparison.check_number(value);
   }
   EXPECT_EQ(comparison.mismatches(), 0);
 }
