@@ -110,5 +110,34 @@ TEST(RunTest, CompleteRunShowsEveryProgressLineInOrder) {
   EXPECT_EQ(board.listing(), "AGES.ANS\nAGES.BBS\nQUORBEL.CFG\nUSERS.DAT\n");
 }
 
+TEST(RunTest, LargestBoardRunsAndLargerOnesStop) {
+  struct Case {
+    int records;
+    int exit_status;
+    std::string text;  // empty: a complete run
+  };
+  const Case cases[] = {
+      {16383, 0, ""},
+      {16384, 9, "Subscript out of range"},
+      {32768, 6, "Overflow"},
+  };
+  for (const Case& c : cases) {
+    BoardDirectory board;
+    board.write_configuration("Board", "", "AGES");
+    std::string users;
+    users.reserve(static_cast<std::size_t>(c.records) * 256);
+    for (int record = 0; record < c.records; ++record) users += user_record(birth_date_for_age(record % 90));
+    board.write("USERS.DAT", users);
+    const RunResult result = board.run();
+    EXPECT_EQ(result.exit_status, c.exit_status) << c.records;
+    if (c.text.empty()) {
+      EXPECT_NE(result.output.find("Calculating age of user number 16383 ...\r\n"), std::string::npos);
+      EXPECT_TRUE(board.exists("AGES.BBS"));
+    } else {
+      EXPECT_EQ(without_address(result.output), kBanner + report(c.text)) << c.records;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorbel::testing
