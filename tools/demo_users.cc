@@ -22,8 +22,8 @@ unsigned next_random(unsigned& state) {
 
 // Ages from 4 to 67, most callers in their twenties to forties.
 int pick_age(unsigned& state) {
-  const int sum = static_cast<int>(next_random(state) % 22 + next_random(state) % 22 +
-                                   next_random(state) % 22);
+  const int sum =
+      static_cast<int>(next_random(state) % 22 + next_random(state) % 22 + next_random(state) % 22);
   return 4 + sum;
 }
 

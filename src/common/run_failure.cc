@@ -12,24 +12,15 @@ struct FailureRow {
 };
 
 constexpr std::array<FailureRow, 19> failure_table{{
-    {5, "Illegal function call"},
-    {6, "Overflow"},
-    {7, "Out of memory"},
-    {9, "Subscript out of range"},
-    {11, "Division by zero"},
-    {13, "Type mismatch"},
-    {25, "Device fault"},
-    {53, "File not found"},
-    {57, "Device I/O error"},
-    {61, "Disk full"},
-    {62, "Input past end of file"},
-    {64, "Bad file name"},
-    {67, "Too many files"},
-    {68, "Device unavailable"},
-    {70, "Permission denied"},
-    {71, "Disk not ready"},
-    {72, "Disk-media error"},
-    {75, "Path/File access error"},
+    {5, "Illegal function call"},   {6, "Overflow"},
+    {7, "Out of memory"},           {9, "Subscript out of range"},
+    {11, "Division by zero"},       {13, "Type mismatch"},
+    {25, "Device fault"},           {53, "File not found"},
+    {57, "Device I/O error"},       {61, "Disk full"},
+    {62, "Input past end of file"}, {64, "Bad file name"},
+    {67, "Too many files"},         {68, "Device unavailable"},
+    {70, "Permission denied"},      {71, "Disk not ready"},
+    {72, "Disk-media error"},       {75, "Path/File access error"},
     {76, "Path not found"},
 }};
 

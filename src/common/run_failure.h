@@ -68,7 +68,8 @@ class RunFailure : public std::exception {
 // The message text of a failure number, or "Unprintable error" for a number without a row.
 std::string_view failure_text(int number);
 
-// The report line with its line ends: CR LF, text, " in module QUORBL11 at address XXXX:XXXX", CR LF.
+// The report line with its line ends: CR LF, text, " in module QUORBL11 at address XXXX:XXXX", CR
+// LF.
 std::string failure_report(const RunFailure& failure);
 
 }  // namespace quorbel

@@ -33,7 +33,8 @@ int LineReader::next_byte() {
 
 std::string LineReader::read_line() {
   int byte = next_byte();
-  if (byte == kEndOfData) throw RunFailure(Failure::kInputPastEndOfFile, FailureSite::kReadConfiguration);
+  if (byte == kEndOfData)
+    throw RunFailure(Failure::kInputPastEndOfFile, FailureSite::kReadConfiguration);
   std::string line;
   // A CR right after a LF that belongs to the value belongs to the value too.
   bool after_value_line_feed = false;

@@ -82,7 +82,8 @@ TEST(LineReaderTest, LineBeyondTheLargestTextIsAnIllegalFunctionCall) {
 
 TEST(ConfigurationTest, SixLinesInFileOrderAndTheRestIgnored) {
   FakePlatform platform;
-  platform.files["QUORBEL.CFG"] = "Board\r\nsecond\r\nC:\\BBS\r\nAGES\r\ntop\r\nbottom\r\nseventh\r\n";
+  platform.files["QUORBEL.CFG"] =
+      "Board\r\nsecond\r\nC:\\BBS\r\nAGES\r\ntop\r\nbottom\r\nseventh\r\n";
   const Configuration configuration = read_configuration(platform);
   EXPECT_EQ(configuration.board_name, "Board");
   EXPECT_EQ(configuration.second_line, "second");

@@ -24,7 +24,8 @@ TerminalSize display_size(Platform& platform, bool redirected) {
 Console::Console(Platform& platform)
     : platform_(platform),
       redirected_(!platform.stdout_is_terminal()),
-      display_(display_size(platform, redirected_).columns, display_size(platform, redirected_).rows) {
+      display_(display_size(platform, redirected_).columns,
+               display_size(platform, redirected_).rows) {
   pending_.reserve(kOutputBlock);
   if (!redirected_) {
     view_ = std::make_unique<TerminalView>(display_);

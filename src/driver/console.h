@@ -45,8 +45,8 @@ class Console {
   bool redirected_;
   Display display_;
   std::unique_ptr<TerminalView> view_;
-  std::string pending_;          // bytes not yet handed to standard output
-  int stream_column_ = 1;        // column of redirected output since the last line end
+  std::string pending_;    // bytes not yet handed to standard output
+  int stream_column_ = 1;  // column of redirected output since the last line end
   std::uint64_t last_frame_ms_ = 0;
   bool finished_ = false;
 };

@@ -18,20 +18,21 @@ TEST(RedirectedConsoleTest, WritesPlainLinesWithTheFitRuleAndNoControl) {
     console.write_text("Quorbel v1.1", true);
     console.move_cursor(8, 1);
     console.write_text(std::string(70, 'a'), false);
-    console.write_text("0123456789", false);  // fits exactly up to column 80
-    console.write_text("b", true);            // does not fit: a line end comes first
+    console.write_text("0123456789", false);          // fits exactly up to column 80
+    console.write_text("b", true);                    // does not fit: a line end comes first
     console.write_text(std::string(100, 'c'), true);  // column 1: written whole, unbroken
     console.finish();
   }
-  EXPECT_EQ(platform.stdout_bytes, "Quorbel v1.1\r\n" + std::string(70, 'a') + "0123456789\r\nb\r\n" +
-                                       std::string(100, 'c') + "\r\n");
+  EXPECT_EQ(platform.stdout_bytes, "Quorbel v1.1\r\n" + std::string(70, 'a') +
+                                       "0123456789\r\nb\r\n" + std::string(100, 'c') + "\r\n");
   EXPECT_TRUE(platform.restore_bytes.empty());
 }
 
 TEST(RedirectedConsoleTest, OutputIsHandedOverInLargeBlocks) {
   FakePlatform platform;
   Console console(platform);
-  for (int i = 0; i < 10000; ++i) console.write_text("Calculating age of user number 1234 ...", true);
+  for (int i = 0; i < 10000; ++i)
+    console.write_text("Calculating age of user number 1234 ...", true);
   console.finish();
   EXPECT_EQ(platform.stdout_bytes.size(), 10000u * 41);
   EXPECT_LE(platform.stdout_writes, 10);

@@ -33,10 +33,10 @@ TEST(DisplayTest, FitRuleMovesTextThatDoesNotFitToTheNextRow) {
     int expected_first_column;
   };
   const Case cases[] = {
-      {75, "123456", 1, 75},      // exactly fills columns 75..80
-      {75, "1234567", 2, 1},      // one too many: starts on the next row
+      {75, "123456", 1, 75},             // exactly fills columns 75..80
+      {75, "1234567", 2, 1},             // one too many: starts on the next row
       {1, std::string(100, 'x'), 1, 1},  // column 1 never moves; the text wraps instead
-      {81, "x", 2, 1},            // past the edge nothing fits
+      {81, "x", 2, 1},                   // past the edge nothing fits
   };
   for (const Case& c : cases) {
     Display display(80, 25);

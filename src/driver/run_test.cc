@@ -41,14 +41,15 @@ TEST_F(RunTest, KeyPromptOnlyWhenBothStreamsAreTheTerminal) {
     bool stdout_terminal;
     int keys;
   };
-  for (const Case c : {Case{false, false, 0}, Case{true, false, 0}, Case{false, true, 0},
-                       Case{true, true, 1}}) {
+  for (const Case c :
+       {Case{false, false, 0}, Case{true, false, 0}, Case{false, true, 0}, Case{true, true, 1}}) {
     FakePlatform fresh;
     fresh.stdin_terminal = c.stdin_terminal;
     fresh.stdout_terminal = c.stdout_terminal;
     EXPECT_EQ(run(fresh), 53);
     EXPECT_EQ(fresh.keys_waited, c.keys);
-    const bool prompted = fresh.stdout_bytes.find("Hit any key to return to system") != std::string::npos;
+    const bool prompted =
+        fresh.stdout_bytes.find("Hit any key to return to system") != std::string::npos;
     EXPECT_EQ(prompted, c.keys == 1);
     if (c.stdout_terminal) {
       EXPECT_EQ(fresh.stdout_bytes.substr(fresh.stdout_bytes.size() - 10), "\x1b[0m\x1b[?25h")
@@ -65,7 +66,8 @@ TEST_F(RunTest, FailureWhileAScreenIsWrittenKeepsTheOldScreens) {
   EXPECT_EQ(platform.files["AGES.ANS"], "old ansi");
   EXPECT_EQ(platform.files["AGES.BBS"], "old plain");
   EXPECT_EQ(platform.open_replacements, 0);
-  EXPECT_NE(platform.stdout_bytes.find("Creating Ansi Screen: AGES.ANS\r\n\r\nDisk full in module QUORBL11"),
+  EXPECT_NE(platform.stdout_bytes.find(
+                "Creating Ansi Screen: AGES.ANS\r\n\r\nDisk full in module QUORBL11"),
             std::string::npos);
 }
 

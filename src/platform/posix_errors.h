@@ -11,7 +11,7 @@ enum class FileAction {
   kOpenUserFile,       // opening an existing user file
   kCreateFile,         // creating a missing user file or a screen's new file
   kRead,
-  kWrite,              // writing, flushing or putting a screen file in place
+  kWrite,  // writing, flushing or putting a screen file in place
 };
 
 Failure failure_for_errno(int error, FileAction action);

@@ -113,7 +113,8 @@ class PosixReplacement : public ReplacementFile {
     }
     const int descriptor = fd_;
     fd_ = -1;
-    if (close(descriptor) != 0 && errno != EINTR) fail(errno, FileAction::kWrite, FailureSite::kWriteScreen);
+    if (close(descriptor) != 0 && errno != EINTR)
+      fail(errno, FileAction::kWrite, FailureSite::kWriteScreen);
     SignalBlock block;
     if (rename(temporary_.c_str(), target_.c_str()) != 0) {
       fail(errno, FileAction::kWrite, FailureSite::kWriteScreen);
@@ -185,7 +186,8 @@ std::unique_ptr<ReplacementFile> PosixPlatform::begin_replacement(const std::str
   }
   if (exists) {
     if (S_ISDIR(status.st_mode)) fail(EISDIR, FileAction::kCreateFile, FailureSite::kCreateScreen);
-    if (access(target.c_str(), W_OK) != 0) fail(errno, FileAction::kCreateFile, FailureSite::kCreateScreen);
+    if (access(target.c_str(), W_OK) != 0)
+      fail(errno, FileAction::kCreateFile, FailureSite::kCreateScreen);
   }
 
   // The temporary name is short and fixed in length, whatever the target's name.

@@ -23,7 +23,8 @@ std::string users_in_groups(const int (&counts)[12]) {
   const int ages[12] = {7, 12, 17, 22, 27, 32, 37, 42, 47, 52, 57, 64};
   std::string users;
   for (int group = 0; group < 12; ++group) {
-    for (int user = 0; user < counts[group]; ++user) users += user_record(birth_date_for_age(ages[group]));
+    for (int user = 0; user < counts[group]; ++user)
+      users += user_record(birth_date_for_age(ages[group]));
   }
   return users;
 }

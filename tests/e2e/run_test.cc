@@ -1,6 +1,5 @@
 // The real binary in a temporary board directory, standard output redirected.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <regex>
@@ -87,17 +86,17 @@ TEST(RunTest, BirthDateThatBreaksATypeMarkStopsTheRunAtItsRecord) {
   ASSERT_EQ(mkdir(board.file("data").c_str(), 0755), 0);
   board.write("data/USERS.DAT", user_record(birth_date_for_age(30)) + user_record("%5-01-80"));
   const RunResult result = board.run();
-  EXPECT_EQ(without_address(result.output),
-            kBanner + "Calculating age of user number 1 ...\r\n" +
-                "Calculating age of user number 2 ...\r\n" + report("Type mismatch"));
+  EXPECT_EQ(without_address(result.output), kBanner + "Calculating age of user number 1 ...\r\n" +
+                                                "Calculating age of user number 2 ...\r\n" +
+                                                report("Type mismatch"));
   EXPECT_EQ(result.exit_status, 13);
 }
 
 TEST(RunTest, CompleteRunShowsEveryProgressLineInOrder) {
   BoardDirectory board;
   board.write_configuration("Board", "", "AGES");
-  board.write("USERS.DAT", user_record(birth_date_for_age(30)) + user_record(birth_date_for_age(31)) +
-                               std::string(200, 'x'));
+  board.write("USERS.DAT", user_record(birth_date_for_age(30)) +
+                               user_record(birth_date_for_age(31)) + std::string(200, 'x'));
   const RunResult result = board.run();
   EXPECT_EQ(result.output, kBanner +
                                "Calculating age of user number 1 ...\r\n"
@@ -126,12 +125,14 @@ TEST(RunTest, LargestBoardRunsAndLargerOnesStop) {
     board.write_configuration("Board", "", "AGES");
     std::string users;
     users.reserve(static_cast<std::size_t>(c.records) * 256);
-    for (int record = 0; record < c.records; ++record) users += user_record(birth_date_for_age(record % 90));
+    for (int record = 0; record < c.records; ++record)
+      users += user_record(birth_date_for_age(record % 90));
     board.write("USERS.DAT", users);
     const RunResult result = board.run();
     EXPECT_EQ(result.exit_status, c.exit_status) << c.records;
     if (c.text.empty()) {
-      EXPECT_NE(result.output.find("Calculating age of user number 16383 ...\r\n"), std::string::npos);
+      EXPECT_NE(result.output.find("Calculating age of user number 16383 ...\r\n"),
+                std::string::npos);
       EXPECT_TRUE(board.exists("AGES.BBS"));
     } else {
       EXPECT_EQ(without_address(result.output), kBanner + report(c.text)) << c.records;

@@ -1,9 +1,8 @@
 // The bulletin files on a real file system: they are replaced whole or not at
 // all, whatever goes wrong, and keep what the sysop set up around them.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 
@@ -46,7 +45,8 @@ TEST_F(ScreenFilesTest, RefusedTargetsAreReportedAndNothingElseChanges) {
   const Case cases[] = {
       {"missing directory", "nowhere/AGES", "", 76, "Path not found"},
       {"a file where the directory should be", "USERS.DAT/AGES", "", 76, "Path not found"},
-      {"directory named like the ANSI screen", "AGES", "mkdir AGES.ANS", 75, "Path/File access error"},
+      {"directory named like the ANSI screen", "AGES", "mkdir AGES.ANS", 75,
+       "Path/File access error"},
       {"name longer than the platform accepts", std::string(300, 'n'), "", 64, "Bad file name"},
   };
   for (const Case& c : cases) {
@@ -118,10 +118,12 @@ TEST_F(ScreenFilesTest, FullDiskLeavesTheOldScreensAndNoTemporaryFile) {
   // Two pages of tmpfs in a private mount namespace, both taken by the old screens.
   ASSERT_EQ(mkdir(board.file("disk").c_str(), 0755), 0);
   board.write_configuration("Board", "", "disk/AGES");
-  const std::string mount = "mount -t tmpfs -o size=8k tmpfs disk && printf old > disk/AGES.ANS &&"
-                            " printf old > disk/AGES.BBS && ";
-  const std::string check = "; status=$?; ls -a disk > listing; cat disk/AGES.ANS disk/AGES.BBS > kept;"
-                            " exit $status";
+  const std::string mount =
+      "mount -t tmpfs -o size=8k tmpfs disk && printf old > disk/AGES.ANS &&"
+      " printf old > disk/AGES.BBS && ";
+  const std::string check =
+      "; status=$?; ls -a disk > listing; cat disk/AGES.ANS disk/AGES.BBS > kept;"
+      " exit $status";
   const RunResult result = board.run("", "unshare -m sh -c '" + mount + "\"$0\"" + check + "'");
   if (result.output.empty()) GTEST_SKIP() << "could not mount a tmpfs here";
   EXPECT_EQ(result.exit_status, 61);

@@ -12,9 +12,7 @@ namespace {
 
 // Runs the binary, then records its exit status and keeps the pane open so
 // that the picture the program left can be read back.
-std::string run_and_hold() {
-  return "'" + quorbel_binary() + "'; echo $? > exit_status; sleep 60";
-}
+std::string run_and_hold() { return "'" + quorbel_binary() + "'; echo $? > exit_status; sleep 60"; }
 
 bool finished(const BoardDirectory& board) { return board.exists("exit_status"); }
 
@@ -26,7 +24,8 @@ std::string row(const TmuxSession& session, int number) {
 TEST(TerminalTest, MissingConfigurationWaitsForOneUnechoedKey) {
   BoardDirectory board;
   TmuxSession session(board.path(), run_and_hold());
-  ASSERT_TRUE(session.wait_until([&] { return row(session, 8) == "Hit any key to return to system"; }));
+  ASSERT_TRUE(
+      session.wait_until([&] { return row(session, 8) == "Hit any key to return to system"; }));
   EXPECT_EQ(row(session, 1), "Quorbel v1.1");
   EXPECT_EQ(row(session, 2), "Callers by age bulletin generator");
   EXPECT_EQ(row(session, 3), "");
@@ -71,7 +70,8 @@ TEST(TerminalTest, CompleteRunLeavesRowsOneToNineAndTheCursorOnRowTen) {
   EXPECT_EQ(session.query("#{cursor_y} #{cursor_x}"), "9 0");
   EXPECT_EQ(session.query("#{cursor_flag}"), "1");
   const auto coloured = session.rows_with_colours();
-  EXPECT_NE(coloured[4].find("\x1b[96m 25 \x1b[97m..."), std::string::npos) << "record number in light cyan";
+  EXPECT_NE(coloured[4].find("\x1b[96m 25 \x1b[97m..."), std::string::npos)
+      << "record number in light cyan";
   EXPECT_NE(coloured[7].find("\x1b[92mAGES.ANS"), std::string::npos) << "file name in light green";
 }
 

@@ -63,11 +63,13 @@ std::string BoardDirectory::listing() const {
   return joined;
 }
 
-void BoardDirectory::write_configuration(const std::string& board_name, const std::string& users_dir,
-                                         const std::string& screen_base, const std::string& top_line,
+void BoardDirectory::write_configuration(const std::string& board_name,
+                                         const std::string& users_dir,
+                                         const std::string& screen_base,
+                                         const std::string& top_line,
                                          const std::string& bottom_line) const {
-  write("QUORBEL.CFG", board_name + "\r\nsecond line\r\n" + users_dir + "\r\n" + screen_base + "\r\n" +
-                           top_line + "\r\n" + bottom_line + "\r\n");
+  write("QUORBEL.CFG", board_name + "\r\nsecond line\r\n" + users_dir + "\r\n" + screen_base +
+                           "\r\n" + top_line + "\r\n" + bottom_line + "\r\n");
 }
 
 RunResult BoardDirectory::run(const std::string& shell_prefix, const std::string& wrapper) const {

@@ -68,7 +68,8 @@ void FakePlatform::check_fault(FakeOperation operation, const std::string& path,
 std::unique_ptr<InputFile> FakePlatform::open_for_reading(const std::string& path) {
   check_fault(FakeOperation::kOpenForReading, path, FailureSite::kOpenConfiguration);
   const auto found = files.find(path);
-  if (found == files.end()) throw RunFailure(Failure::kFileNotFound, FailureSite::kOpenConfiguration);
+  if (found == files.end())
+    throw RunFailure(Failure::kFileNotFound, FailureSite::kOpenConfiguration);
   return std::make_unique<FakeInputFile>(*this, path, found->second);
 }
 

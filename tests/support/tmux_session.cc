@@ -62,8 +62,8 @@ TmuxSession::TmuxSession(const std::string& directory, const std::string& comman
 TmuxSession::~TmuxSession() { tmux("kill-server"); }
 
 std::string TmuxSession::tmux(const std::string& arguments) const {
-  return shell_output("TERM=xterm-256color LC_ALL=C.UTF-8 tmux -u -f /dev/null -L " + socket_ + " " + arguments +
-                      " 2>/dev/null");
+  return shell_output("TERM=xterm-256color LC_ALL=C.UTF-8 tmux -u -f /dev/null -L " + socket_ +
+                      " " + arguments + " 2>/dev/null");
 }
 
 std::vector<std::string> TmuxSession::rows() const {
@@ -80,13 +80,11 @@ std::string TmuxSession::query(const std::string& format) const {
   return value;
 }
 
-void TmuxSession::send_keys(const std::string& keys) const {
-  tmux("send-keys -t run " + keys);
-}
+void TmuxSession::send_keys(const std::string& keys) const { tmux("send-keys -t run " + keys); }
 
 bool TmuxSession::wait_until(const std::function<bool()>& done, double seconds) const {
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(static_cast<int>(seconds * 1000));
   while (std::chrono::steady_clock::now() < deadline) {
     if (done()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
