@@ -177,6 +177,12 @@ std::unique_ptr<ReplacementFile> PosixPlatform::begin_replacement(const std::str
         exists = stat(target.c_str(), &status) == 0;
       } else if (errno != ENOENT) {
         fail(errno, FileAction::kCreateFile, FailureSite::kCreateScreen);
+      } else {
+        // A link to a file not made yet: the new file goes where the link points.
+        const ssize_t length = readlink(path.c_str(), resolved, sizeof resolved - 1);
+        if (length < 0) fail(errno, FileAction::kCreateFile, FailureSite::kCreateScreen);
+        const std::string link_text(resolved, static_cast<std::size_t>(length));
+        target = link_text.starts_with('/') ? link_text : directory_of(path) + "/" + link_text;
       }
     } else {
       exists = true;

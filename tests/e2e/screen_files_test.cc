@@ -94,6 +94,16 @@ TEST_F(ScreenFilesTest, ReplacementKeepsPermissionBitsAndFollowsLinks) {
   EXPECT_EQ(board.listing(), "AGES.ANS\nAGES.BBS\nQUORBEL.CFG\nUSERS.DAT\nreal\n");
 }
 
+TEST_F(ScreenFilesTest, LinkToAScreenNotMadeYetGetsItsFile) {
+  ASSERT_EQ(mkdir(board.file("real").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("real/AGES.BBS", board.file("AGES.BBS").c_str()), 0);
+  ASSERT_EQ(board.run().exit_status, 0);
+  struct stat status {};
+  ASSERT_EQ(lstat(board.file("AGES.BBS").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+  EXPECT_EQ(board.read("real/AGES.BBS").substr(0, 4), "\r\n \xDA");
+}
+
 TEST_F(ScreenFilesTest, NewScreensGetTheUsualPermissions) {
   ASSERT_EQ(board.run("umask 022;").exit_status, 0);
   struct stat status {};
