@@ -29,6 +29,8 @@ void show_banner(Console& console) {
   console.move_cursor(4, 1);
   console.set_colour(kBrightWhite, kBlack);
   console.write_text("Pulling data from configuration file ...", true);
+  // Shown before the file is touched, however long the file takes to answer.
+  console.flush();
 }
 
 void show_screen_progress(Console& console, int row, std::string_view label,
@@ -38,6 +40,7 @@ void show_screen_progress(Console& console, int row, std::string_view label,
   console.write_text(label, false);
   console.set_colour(kLightGreen, kBlack);
   console.write_text(file_name, true);
+  console.flush();
 }
 
 void run_sequence(Platform& platform, Console& console) {

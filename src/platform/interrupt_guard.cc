@@ -42,7 +42,12 @@ void install_interrupt_handlers() {
   struct sigaction action {};
   action.sa_handler = on_interrupt;
   action.sa_mask = handled_set();
-  for (const int signal_number : kHandledSignals) sigaction(signal_number, &action, nullptr);
+  for (const int signal_number : kHandledSignals) {
+    // A signal the caller ignores (nohup, a background job) stays ignored.
+    struct sigaction inherited {};
+    sigaction(signal_number, nullptr, &inherited);
+    if (inherited.sa_handler != SIG_IGN) sigaction(signal_number, &action, nullptr);
+  }
   // A vanished reader of standard output is not a reason to stop writing the screens.
   signal(SIGPIPE, SIG_IGN);
 }

@@ -142,7 +142,14 @@ class PosixReplacement : public ReplacementFile {
 
 std::unique_ptr<InputFile> PosixPlatform::open_for_reading(const std::string& path) {
   const int descriptor = open_retrying(path.c_str(), O_RDONLY);
-  if (descriptor < 0) fail(errno, FileAction::kOpenConfiguration, FailureSite::kOpenConfiguration);
+  if (descriptor < 0) {
+    const int error = errno;
+    // A removed current directory still answers to "." but has no links left: the path is gone.
+    struct stat here {};
+    const bool directory_gone = error == ENOENT && stat(".", &here) == 0 && here.st_nlink == 0;
+    fail(directory_gone ? ENOTDIR : error, FileAction::kOpenConfiguration,
+         FailureSite::kOpenConfiguration);
+  }
   refuse_directory(descriptor, FileAction::kOpenConfiguration, FailureSite::kOpenConfiguration);
   return std::make_unique<PosixInputFile>(descriptor, FailureSite::kReadConfiguration);
 }
@@ -159,7 +166,15 @@ std::unique_ptr<InputFile> PosixPlatform::open_user_file(const std::string& path
   // Refused read-write access: fall back to write-only, then read-only.
   if (descriptor < 0 && errno != ENOENT) descriptor = open_retrying(path.c_str(), O_WRONLY);
   if (descriptor < 0 && errno != ENOENT) descriptor = open_retrying(path.c_str(), O_RDONLY);
-  if (descriptor < 0) fail(errno, FileAction::kOpenUserFile, FailureSite::kOpenUserFile);
+  if (descriptor < 0) {
+    const int error = errno;
+    // No free handle is reported before the name is looked up: a missing file could not be made.
+    struct stat status {};
+    const bool missing = lstat(path.c_str(), &status) != 0 && errno == ENOENT;
+    const bool no_handle = error == EMFILE || error == ENFILE;
+    fail(error, no_handle && missing ? FileAction::kCreateFile : FileAction::kOpenUserFile,
+         FailureSite::kOpenUserFile);
+  }
   refuse_directory(descriptor, FileAction::kOpenUserFile, FailureSite::kOpenUserFile);
   return std::make_unique<PosixInputFile>(descriptor, FailureSite::kReadUserRecord);
 }
