@@ -1,10 +1,13 @@
 # Front door for newcomers: `make demo` and `make test`. CMake does the work.
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
+FUZZ_DIR ?= build-fuzz
+RELEASE_DIR ?= build-release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+FUZZ_SECONDS ?= 60
 
-.PHONY: all build build-asan test unit-test demo clean format
+.PHONY: all build build-asan test unit-test demo clean format fuzz fuzz-build lint bench
 
 all: build
 
@@ -32,8 +35,44 @@ unit-test: build
 demo: build
 	sh examples/demo/run_demo.sh $(BUILD_DIR)
 
+$(FUZZ_DIR)/CMakeCache.txt:
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DQUORBEL_FUZZ=ON -DQUORBEL_TESTS=OFF
+
+fuzz-build: $(FUZZ_DIR)/CMakeCache.txt
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target configuration_fuzzer user_file_fuzzer
+
+# Each fuzz target for FUZZ_SECONDS seconds, under ASan, UBSan and LeakSanitizer.
+fuzz: fuzz-build
+	bash fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+# clang-tidy (checks in .clang-tidy) and cppcheck over src/ without the unit tests.
+LINT_SOURCES = $(shell find src -name '*.cc' ! -name '*_test.cc' | sort)
+LINT_SKIPPED = $(addprefix -i,$(shell find src -name '*_test.cc')) -itests -itools
+# Left out: two style checks (raw loops, a local named like a member function)
+# and two false findings in number_format.cc: Text writes chars_ before it
+# reads them, and the shift count is countr_zero of a mantissa never zero there.
+CPPCHECK_SUPPRESSED = --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
+  --suppress=shadowFunction --suppress=uninitMemberVarPrivate:src/common/number_format.cc \
+  --suppress=shiftNegative:src/common/number_format.cc
+
+lint: build
+	@echo "clang-tidy over $(words $(LINT_SOURCES)) files"
+	@bash -o pipefail -c 'printf "%s\n" $(LINT_SOURCES) | \
+	  xargs -P $(JOBS) -n 2 clang-tidy -p $(BUILD_DIR) --quiet 2>&1 | \
+	  { grep -v "warnings generated" || true; }'
+	@echo "cppcheck"
+	@cppcheck --project=$(BUILD_DIR)/compile_commands.json $(LINT_SKIPPED) --std=c++20 \
+	  --enable=warning,style,performance,portability $(CPPCHECK_SUPPRESSED) --inline-suppr \
+	  --error-exitcode=1 --quiet -j $(JOBS)
+
+# A release build (-O2, no sanitizers) measured against cat, callgrind, time -v and tmux.
+bench:
+	bash bench/run.sh $(RELEASE_DIR)
+
 format:
-	clang-format -i $$(git ls-files 'src/*.cc' 'src/*.h' 'tests/*.cc' 'tests/*.h' 'tools/*.cc')
+	clang-format -i $$(git ls-files 'src/*.cc' 'src/*.h' 'tests/*.cc' 'tests/*.h' 'tools/*.cc' \
+	  'fuzz/*.cc' 'fuzz/*.h' 'bench/*.cc')
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) examples/demo/run
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(RELEASE_DIR) examples/demo/run

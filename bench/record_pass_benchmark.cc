@@ -1,0 +1,81 @@
+// The user file pass over the largest accepted user file, with standard
+// output redirected: reading, progress lines, ages and tallies per record.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "config/configuration.h"
+#include "driver/console.h"
+#include "stats/caller_statistics.h"
+#include "support/fake_platform.h"
+
+namespace quorbel {
+namespace {
+
+constexpr int kLargestUserCount = 16383;
+constexpr std::size_t kRecordSize = 256;
+constexpr std::size_t kBirthDateOffset = 91;
+
+std::string user_file(int records) {
+  std::string users(kRecordSize * records, '\0');
+  for (int record = 0; record < records; ++record) {
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d-%02d-%02d", record % 12 + 1, record % 28 + 1,
+                  (record * 7) % 100);
+    std::memcpy(users.data() + record * kRecordSize + kBirthDateOffset, date, 8);
+  }
+  return users;
+}
+
+// Reads the user file in place: the pass is measured, not a copy of the file.
+class ViewFile : public InputFile {
+ public:
+  explicit ViewFile(std::string_view content) : content_(content) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    const std::size_t count = std::min(size, content_.size() - position_);
+    std::memcpy(buffer, content_.data() + position_, count);
+    position_ += count;
+    return count;
+  }
+  std::uint64_t length() override { return content_.size(); }
+
+ private:
+  std::string_view content_;
+  std::size_t position_ = 0;
+};
+
+class BenchPlatform : public FakePlatform {
+ public:
+  explicit BenchPlatform(std::string_view users) : users_(users) {}
+  std::unique_ptr<InputFile> open_user_file(const std::string&) override {
+    return std::make_unique<ViewFile>(users_);
+  }
+  void write_stdout(std::string_view bytes) override { written += bytes.size(); }
+  std::size_t written = 0;
+
+ private:
+  std::string_view users_;
+};
+
+void BM_RecordPass(benchmark::State& state) {
+  const std::string users = user_file(static_cast<int>(state.range(0)));
+  BenchPlatform platform(users);
+  const Configuration configuration{"Bench Board", "", "", "AGES", "", ""};
+  for (auto _ : state) {
+    Console console(platform);
+    CallerStatistics statistics;
+    read_user_file(platform, console, configuration, platform.date, statistics);
+    console.finish();
+    benchmark::DoNotOptimize(statistics.groups);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["stdout_bytes"] =
+      benchmark::Counter(static_cast<double>(platform.written) / state.iterations());
+}
+BENCHMARK(BM_RecordPass)->Arg(1)->Arg(kLargestUserCount)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace quorbel

@@ -1,0 +1,31 @@
+// Fuzzes QUORBEL.CFG: any bytes as the configuration, over a small fixed user
+// file whose callers fall into several age groups.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "run_checks.h"
+
+namespace {
+
+constexpr std::size_t kRecordSize = 256;
+constexpr std::size_t kBirthDateOffset = 91;
+
+std::string small_user_file() {
+  std::string users;
+  for (const char* birth_date : {"01-15-90", "12-23-10", "07-04-60", "02-29-00", "11-11-11"}) {
+    std::string record(kRecordSize, '\0');
+    record.replace(kBirthDateOffset, 8, birth_date);
+    users += record;
+  }
+  users.append(100, 'x');  // a trailing partial record, never read
+  return users;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::string users = small_user_file();
+  quorbel::fuzz::check_board({std::string(reinterpret_cast<const char*>(data), size), users});
+  return 0;
+}
