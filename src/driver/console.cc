@@ -14,9 +14,13 @@ constexpr std::uint64_t kFrameIntervalMs = 16;
 // Redirected output is handed to the OS in blocks of this size.
 constexpr std::size_t kOutputBlock = 64 * 1024;
 
-TerminalSize display_size(Platform& platform, bool redirected) {
-  if (redirected) return {kStreamColumns, 25};
-  return platform.terminal_size();
+// Larger sizes are a terminal's mistake, not a display to model.
+constexpr int kLargestDisplay = 1000;
+
+Display make_display(Platform& platform, bool redirected) {
+  if (redirected) return Display(kStreamColumns, 25);
+  const TerminalSize size = platform.terminal_size();
+  return Display(std::min(size.columns, kLargestDisplay), std::min(size.rows, kLargestDisplay));
 }
 
 }  // namespace
@@ -24,8 +28,7 @@ TerminalSize display_size(Platform& platform, bool redirected) {
 Console::Console(Platform& platform)
     : platform_(platform),
       redirected_(!platform.stdout_is_terminal()),
-      display_(display_size(platform, redirected_).columns,
-               display_size(platform, redirected_).rows) {
+      display_(make_display(platform, redirected_)) {
   pending_.reserve(kOutputBlock);
   if (!redirected_) {
     view_ = std::make_unique<TerminalView>(display_);

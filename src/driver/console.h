@@ -10,10 +10,15 @@
 
 #include "driver/display.h"
 #include "driver/terminal_view.h"
+#include "platform/platform.h"
 
 namespace quorbel {
 
-class Platform;
+// The PC text colours of the progress lines.
+inline constexpr int kBlack = 0;
+inline constexpr int kLightGreen = 10;
+inline constexpr int kLightCyan = 11;
+inline constexpr int kBrightWhite = 15;
 
 class Console {
  public:

@@ -15,11 +15,6 @@
 namespace quorbel {
 namespace {
 
-constexpr int kLightGreen = 10;
-constexpr int kLightCyan = 11;
-constexpr int kBrightWhite = 15;
-constexpr int kBlack = 0;
-
 void show_banner(Console& console) {
   console.clear_screen();
   console.set_colour(kLightCyan, kBlack);

@@ -10,8 +10,11 @@ Failure failure_for_errno(int error, FileAction action) {
     case EILSEQ:
       return Failure::kBadFileName;
     case ENOTDIR:
-    case ELOOP:
       return Failure::kPathNotFound;
+    case ELOOP:
+      // A link loop where the configuration file should be: it is not there.
+      return action == FileAction::kOpenConfiguration ? Failure::kFileNotFound
+                                                      : Failure::kPathNotFound;
     case EIO:
       return Failure::kDeviceIoError;
     case ENXIO:

@@ -38,6 +38,7 @@ TEST(PosixErrorsTest, EveryReasonHasItsFailure) {
       // A configuration file that cannot be opened for another reason is not found.
       {ENOENT, FileAction::kOpenConfiguration, Failure::kFileNotFound},
       {EMFILE, FileAction::kOpenConfiguration, Failure::kFileNotFound},
+      {ELOOP, FileAction::kOpenConfiguration, Failure::kFileNotFound},
       // No free handle or directory entry counts only where a file has to be made.
       {EMFILE, FileAction::kCreateFile, Failure::kTooManyFiles},
       {ENFILE, FileAction::kCreateFile, Failure::kTooManyFiles},

@@ -80,6 +80,43 @@ std::string directory_of(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// Follows the symbolic links that the path ends in, so that a link stays a
+// link and the file it names (made now when missing) gets the new content.
+std::string final_link_target(const std::string& path) {
+  constexpr int kMostLinks = 40;
+  std::string target = path;
+  for (int links = 0; links <= kMostLinks; ++links) {
+    struct stat status {};
+    if (lstat(target.c_str(), &status) != 0) {
+      if (errno == ENOENT) return target;
+      fail(errno, FileAction::kCreateFile, FailureSite::kCreateScreen);
+    }
+    if (!S_ISLNK(status.st_mode)) return target;
+    char link[PATH_MAX];
+    const ssize_t length = readlink(target.c_str(), link, sizeof link - 1);
+    if (length < 0) fail(errno, FileAction::kCreateFile, FailureSite::kCreateScreen);
+    const std::string link_text(link, static_cast<std::size_t>(length));
+    target = link_text.starts_with('/') ? link_text : directory_of(target) + "/" + link_text;
+  }
+  fail(ELOOP, FileAction::kCreateFile, FailureSite::kCreateScreen);
+}
+
+// A replaced screen keeps the permission bits, owner and group of the old
+// one, as far as this process may set them, so the board can still read it.
+// A new screen gets the usual permissions.
+void take_over_attributes(int descriptor, const struct stat* old_file) {
+  static const mode_t mask = process_umask();
+  if (old_file == nullptr) {
+    fchmod(descriptor, 0666 & ~mask);
+    return;
+  }
+  if (fchown(descriptor, old_file->st_uid, old_file->st_gid) != 0) {
+    const int ignored = fchown(descriptor, static_cast<uid_t>(-1), old_file->st_gid);
+    (void)ignored;
+  }
+  fchmod(descriptor, old_file->st_mode & 07777);
+}
+
 class PosixReplacement : public ReplacementFile {
  public:
   PosixReplacement(std::string target, std::string temporary, int descriptor)
@@ -180,35 +217,14 @@ std::unique_ptr<InputFile> PosixPlatform::open_user_file(const std::string& path
 }
 
 std::unique_ptr<ReplacementFile> PosixPlatform::begin_replacement(const std::string& path) {
-  std::string target = path;
+  const std::string target = final_link_target(path);
   struct stat status {};
-  bool exists = false;
-  if (lstat(path.c_str(), &status) == 0) {
-    if (S_ISLNK(status.st_mode)) {
-      // A link stays a link: the file it names gets the new content.
-      char resolved[PATH_MAX];
-      if (realpath(path.c_str(), resolved) != nullptr) {
-        target = resolved;
-        exists = stat(target.c_str(), &status) == 0;
-      } else if (errno != ENOENT) {
-        fail(errno, FileAction::kCreateFile, FailureSite::kCreateScreen);
-      } else {
-        // A link to a file not made yet: the new file goes where the link points.
-        const ssize_t length = readlink(path.c_str(), resolved, sizeof resolved - 1);
-        if (length < 0) fail(errno, FileAction::kCreateFile, FailureSite::kCreateScreen);
-        const std::string link_text(resolved, static_cast<std::size_t>(length));
-        target = link_text.starts_with('/') ? link_text : directory_of(path) + "/" + link_text;
-      }
-    } else {
-      exists = true;
-    }
-  } else if (errno != ENOENT) {
-    fail(errno, FileAction::kCreateFile, FailureSite::kCreateScreen);
-  }
+  const bool exists = stat(target.c_str(), &status) == 0;
   if (exists) {
     if (S_ISDIR(status.st_mode)) fail(EISDIR, FileAction::kCreateFile, FailureSite::kCreateScreen);
-    if (access(target.c_str(), W_OK) != 0)
+    if (access(target.c_str(), W_OK) != 0) {
       fail(errno, FileAction::kCreateFile, FailureSite::kCreateScreen);
+    }
   }
 
   // The temporary name is short and fixed in length, whatever the target's name.
@@ -217,13 +233,8 @@ std::unique_ptr<ReplacementFile> PosixPlatform::begin_replacement(const std::str
   const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
   if (descriptor < 0) fail(errno, FileAction::kCreateFile, FailureSite::kCreateScreen);
   set_interrupt_temporary_file(temporary.c_str());
-  static const mode_t mask = process_umask();
-  fchmod(descriptor, exists ? (status.st_mode & 07777) : (0666 & ~mask));
-  if (exists && geteuid() == 0) {
-    const int ignored = fchown(descriptor, status.st_uid, status.st_gid);
-    (void)ignored;
-  }
-  return std::make_unique<PosixReplacement>(std::move(target), std::move(temporary), descriptor);
+  take_over_attributes(descriptor, exists ? &status : nullptr);
+  return std::make_unique<PosixReplacement>(target, std::move(temporary), descriptor);
 }
 
 }  // namespace quorbel

@@ -8,8 +8,6 @@ namespace quorbel {
 namespace {
 
 constexpr int kPercentagesRow = 6;
-constexpr int kBrightWhite = 15;
-constexpr int kBlack = 0;
 
 // The ages in record order, rounded to single precision after every addition.
 float age_sum(const CallerStatistics& statistics) {

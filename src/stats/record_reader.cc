@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/run_failure.h"
+
 namespace quorbel {
 namespace {
 
@@ -21,18 +23,25 @@ void RecordReader::refill() {
   std::memmove(buffer_.get(), buffer_.get() + start_, kept);
   start_ = 0;
   end_ = kept;
-  while (end_ < kBlockSize && unrequested_bytes_ > 0 && !file_ended_) {
+  while (end_ < kBlockSize && unrequested_bytes_ > 0 && !file_ended_ && !read_failure_) {
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize - end_, unrequested_bytes_));
-    const std::size_t got = file_.read(buffer_.get() + end_, wanted);
-    if (got == 0) file_ended_ = true;
-    end_ += got;
-    unrequested_bytes_ -= got;
+    try {
+      const std::size_t got = file_.read(buffer_.get() + end_, wanted);
+      if (got == 0) file_ended_ = true;
+      end_ += got;
+      unrequested_bytes_ -= got;
+    } catch (const RunFailure& failure) {
+      // Reported only when a record needs the bytes that could not be read,
+      // so that the records before it are taken as usual.
+      read_failure_ = failure;
+    }
   }
 }
 
 std::string_view RecordReader::next() {
   if (end_ - start_ < kUserRecordSize) refill();
+  if (end_ - start_ < kUserRecordSize && read_failure_) throw *read_failure_;
   if (end_ - start_ < kUserRecordSize) {
     std::memset(buffer_.get() + end_, 0, start_ + kUserRecordSize - end_);
     end_ = start_ + kUserRecordSize;

@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
+#include "common/run_failure.h"
 #include "platform/platform.h"
 
 namespace quorbel {
@@ -31,6 +33,7 @@ class RecordReader {
   std::size_t start_ = 0;  // first byte of the next record
   std::size_t end_ = 0;    // end of the bytes read so far
   bool file_ended_ = false;
+  std::optional<RunFailure> read_failure_;  // met ahead of the record that needs the bytes
 };
 
 }  // namespace quorbel

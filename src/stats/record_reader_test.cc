@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/run_failure.h"
+
 namespace quorbel {
 namespace {
 
@@ -16,7 +18,10 @@ class TricklingFile : public InputFile {
       : content_(std::move(content)), piece_(piece) {}
 
   std::size_t read(char* buffer, std::size_t size) override {
-    const std::size_t count = std::min({size, piece_, content_.size() - position_});
+    if (position_ >= failing_from)
+      throw RunFailure(Failure::kDeviceIoError, FailureSite::kReadUserRecord);
+    const std::size_t count =
+        std::min({size, piece_, content_.size() - position_, failing_from - position_});
     std::memcpy(buffer, content_.data() + position_, count);
     position_ += count;
     return count;
@@ -24,6 +29,8 @@ class TricklingFile : public InputFile {
   std::uint64_t length() override { return content_.size(); }
 
   std::size_t bytes_given() const { return position_; }
+  // Reads from this byte on are refused by the disk.
+  std::size_t failing_from = std::string::npos;
 
  private:
   std::string content_;
@@ -72,6 +79,21 @@ TEST(RecordReaderTest, FileEndingEarlyReadsAsZeroBytes) {
   records.next();
   records.next();
   EXPECT_EQ(records.next(), std::string(128, 'c') + std::string(128, '\0'));
+}
+
+TEST(RecordReaderTest, ReadFaultIsMetAtTheRecordThatNeedsTheBytes) {
+  TricklingFile file(lettered_records(10), 1000);
+  file.failing_from = 5 * 256 + 10;  // inside record 6
+  RecordReader records(file, 10);
+  for (int record = 1; record <= 5; ++record) {
+    EXPECT_EQ(records.next()[0], static_cast<char>('a' + record - 1)) << record;
+  }
+  try {
+    records.next();
+    FAIL() << "record 6 could not be read";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.number(), 57);
+  }
 }
 
 }  // namespace

@@ -21,9 +21,6 @@ constexpr std::size_t kBirthDateLength = 9;
 constexpr int kLargestAgeTableIndex = 16383;
 
 constexpr int kProgressRow = 5;
-constexpr int kBrightWhite = 15;
-constexpr int kLightCyan = 11;
-constexpr int kBlack = 0;
 
 // Sizes the table for indices 0 to user_count; entry 0 stays unused.
 void make_age_table(CallerStatistics& statistics) {

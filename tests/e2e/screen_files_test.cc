@@ -96,12 +96,38 @@ TEST_F(ScreenFilesTest, ReplacementKeepsPermissionBitsAndFollowsLinks) {
 
 TEST_F(ScreenFilesTest, LinkToAScreenNotMadeYetGetsItsFile) {
   ASSERT_EQ(mkdir(board.file("real").c_str(), 0755), 0);
-  ASSERT_EQ(symlink("real/AGES.BBS", board.file("AGES.BBS").c_str()), 0);
+  // A chain of two links, the last naming a file that is not there yet.
+  ASSERT_EQ(symlink("real/link", board.file("AGES.BBS").c_str()), 0);
+  ASSERT_EQ(symlink("AGES.BBS", board.file("real/link").c_str()), 0);
   ASSERT_EQ(board.run().exit_status, 0);
   struct stat status {};
   ASSERT_EQ(lstat(board.file("AGES.BBS").c_str(), &status), 0);
   EXPECT_TRUE(S_ISLNK(status.st_mode));
+  ASSERT_EQ(lstat(board.file("real/link").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
   EXPECT_EQ(board.read("real/AGES.BBS").substr(0, 4), "\r\n \xDA");
+}
+
+TEST_F(ScreenFilesTest, ReplacementKeepsTheOwnerAndTheGroupItMaySet) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to set up owners";
+  // The board's group may read the bulletins; the sysop's job runs as another member.
+  ASSERT_EQ(chown(board.path().c_str(), 0, 2000), 0);
+  ASSERT_EQ(chmod(board.path().c_str(), 0775), 0);
+  board.write("AGES.ANS", "old");
+  board.write("AGES.BBS", "old");
+  ASSERT_EQ(chown(board.file("AGES.ANS").c_str(), 0, 2000), 0);
+  ASSERT_EQ(chown(board.file("AGES.BBS").c_str(), 1000, 2000), 0);
+  ASSERT_EQ(chmod(board.file("AGES.ANS").c_str(), 0660), 0);
+  ASSERT_EQ(chmod(board.file("AGES.BBS").c_str(), 0660), 0);
+  ASSERT_EQ(board.run("", "setpriv --reuid=1000 --regid=1000 --groups=2000").exit_status, 0);
+  struct stat status {};
+  ASSERT_EQ(stat(board.file("AGES.ANS").c_str(), &status), 0);
+  EXPECT_EQ(status.st_gid, 2000u) << "group kept although the owner could not be";
+  EXPECT_EQ(status.st_mode & 07777, 0660u);
+  ASSERT_EQ(stat(board.file("AGES.BBS").c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 1000u);
+  EXPECT_EQ(status.st_gid, 2000u);
+  EXPECT_EQ(board.read("AGES.BBS").substr(0, 2), "\r\n");
 }
 
 TEST_F(ScreenFilesTest, NewScreensGetTheUsualPermissions) {
