@@ -95,8 +95,12 @@ std::string final_link_target(const std::string& path) {
     char link[PATH_MAX];
     const ssize_t length = readlink(target.c_str(), link, sizeof link - 1);
     if (length < 0) fail(errno, FileAction::kCreateFile, FailureSite::kCreateScreen);
-    const std::string link_text(link, static_cast<std::size_t>(length));
-    target = link_text.starts_with('/') ? link_text : directory_of(target) + "/" + link_text;
+    const std::string_view link_text(link, static_cast<std::size_t>(length));
+    if (link_text.starts_with('/')) {
+      target = link_text;
+    } else {
+      target = directory_of(target).append("/").append(link_text);
+    }
   }
   fail(ELOOP, FileAction::kCreateFile, FailureSite::kCreateScreen);
 }

@@ -41,7 +41,7 @@ void RecordReader::refill() {
 
 std::string_view RecordReader::next() {
   if (end_ - start_ < kUserRecordSize) refill();
-  if (end_ - start_ < kUserRecordSize && read_failure_) throw *read_failure_;
+  if (end_ - start_ < kUserRecordSize && read_failure_) throw RunFailure(*read_failure_);
   if (end_ - start_ < kUserRecordSize) {
     std::memset(buffer_.get() + end_, 0, start_ + kUserRecordSize - end_);
     end_ = start_ + kUserRecordSize;
