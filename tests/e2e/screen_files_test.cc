@@ -130,6 +130,15 @@ TEST_F(ScreenFilesTest, ReplacementKeepsTheOwnerAndTheGroupItMaySet) {
   EXPECT_EQ(board.read("AGES.BBS").substr(0, 2), "\r\n");
 }
 
+TEST_F(ScreenFilesTest, LongestFileNamesStillWork) {
+  const std::string base(250, 'n');  // 254 bytes with the extension
+  board.write_configuration("Board", "", base);
+  board.write(base + ".ANS", "old");
+  ASSERT_EQ(board.run().exit_status, 0);
+  EXPECT_EQ(board.read(base + ".ANS").substr(0, 5), "\x1b[37m");
+  EXPECT_EQ(board.read(base + ".BBS").substr(0, 2), "\r\n");
+}
+
 TEST_F(ScreenFilesTest, NewScreensGetTheUsualPermissions) {
   ASSERT_EQ(board.run("umask 022;").exit_status, 0);
   struct stat status {};
