@@ -30,39 +30,16 @@ std::string user_file(int records) {
   return users;
 }
 
-// Reads the user file in place: the pass is measured, not a copy of the file.
-class ViewFile : public InputFile {
- public:
-  explicit ViewFile(std::string_view content) : content_(content) {}
-  std::size_t read(char* buffer, std::size_t size) override {
-    const std::size_t count = std::min(size, content_.size() - position_);
-    std::memcpy(buffer, content_.data() + position_, count);
-    position_ += count;
-    return count;
-  }
-  std::uint64_t length() override { return content_.size(); }
-
- private:
-  std::string_view content_;
-  std::size_t position_ = 0;
-};
-
+// Counts the progress output instead of keeping it.
 class BenchPlatform : public FakePlatform {
  public:
-  explicit BenchPlatform(std::string_view users) : users_(users) {}
-  std::unique_ptr<InputFile> open_user_file(const std::string&) override {
-    return std::make_unique<ViewFile>(users_);
-  }
   void write_stdout(std::string_view bytes) override { written += bytes.size(); }
   std::size_t written = 0;
-
- private:
-  std::string_view users_;
 };
 
 void BM_RecordPass(benchmark::State& state) {
-  const std::string users = user_file(static_cast<int>(state.range(0)));
-  BenchPlatform platform(users);
+  BenchPlatform platform;
+  platform.files["USERS.DAT"] = user_file(static_cast<int>(state.range(0)));
   const Configuration configuration{"Bench Board", "", "", "AGES", "", ""};
   for (auto _ : state) {
     Console console(platform);

@@ -18,7 +18,7 @@ int failure_of(const std::function<void()>& operation) {
 }
 
 TEST(ArithmeticTest, FaultsBecomeFailures) {
-  const FailureSite site = FailureSite::kArithmetic;
+  const FailureSite site = FailureSite::kAverageAge;
   EXPECT_EQ(failure_of([&] { checked_divide(0, 0, site); }), 6) << "0/0 is an overflow";
   EXPECT_EQ(failure_of([&] { checked_divide(1, 0, site); }), 11);
   EXPECT_EQ(failure_of([&] { checked_divide(-1, -0.0, site); }), 11);
@@ -31,7 +31,7 @@ TEST(ArithmeticTest, FaultsBecomeFailures) {
 }
 
 TEST(ArithmeticTest, ValuesAreRoundedOnceWhenStored) {
-  const FailureSite site = FailureSite::kArithmetic;
+  const FailureSite site = FailureSite::kAverageAge;
   EXPECT_EQ(store_single(checked_divide(100, 45, site), site), 2.2222223f);
   EXPECT_EQ(to_int16(2.5, site), 2);
   EXPECT_EQ(to_int16(3.5, site), 4);

@@ -48,7 +48,7 @@ enum class FailureSite : std::uint16_t {
   kCreateScreen = 0x0410,
   kComposeScreen = 0x0420,
   kWriteScreen = 0x0430,
-  kArithmetic = 0x0510,
+  kMemory = 0x0510,
 };
 
 class RunFailure : public std::exception {

@@ -33,7 +33,7 @@ Console::Console(Platform& platform)
   if (!redirected_) {
     view_ = std::make_unique<TerminalView>(display_);
     platform_.set_terminal_restore(TerminalView::restore_sequence());
-    emit(TerminalView::start_sequence());
+    pending_ += TerminalView::start_sequence();
   }
 }
 
@@ -93,8 +93,6 @@ void Console::after_write() {
   }
 }
 
-void Console::emit(std::string_view bytes) { pending_ += bytes; }
-
 void Console::flush() {
   if (view_) view_->render(display_, pending_);
   if (pending_.empty()) return;
@@ -107,7 +105,7 @@ void Console::finish() {
   finished_ = true;
   if (view_) {
     view_->render(display_, pending_);
-    emit(TerminalView::restore_sequence());
+    pending_ += TerminalView::restore_sequence();
   }
   if (!pending_.empty()) platform_.write_stdout(pending_);
   pending_.clear();

@@ -43,7 +43,6 @@ class Console {
   const Display& display() const { return display_; }
 
  private:
-  void emit(std::string_view bytes);
   void after_write();
 
   Platform& platform_;

@@ -62,7 +62,8 @@ int run(Platform& platform) {
     try {
       run_sequence(platform, console);
     } catch (const std::bad_alloc&) {
-      throw RunFailure(Failure::kOutOfMemory, FailureSite::kAgeTable);
+      // The age table is the run's one large allocation, but any may fail.
+      throw RunFailure(Failure::kOutOfMemory, FailureSite::kMemory);
     }
   } catch (const RunFailure& failure) {
     stop_run(platform, console, failure);

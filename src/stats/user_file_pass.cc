@@ -1,6 +1,5 @@
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <string>
 #include <string_view>
 
@@ -28,11 +27,7 @@ void make_age_table(CallerStatistics& statistics) {
   if (upper_index > kLargestAgeTableIndex) {
     throw RunFailure(Failure::kSubscriptOutOfRange, FailureSite::kAgeTable);
   }
-  try {
-    statistics.age_table.assign(static_cast<std::size_t>(upper_index) + 1, 0.0F);
-  } catch (const std::bad_alloc&) {
-    throw RunFailure(Failure::kOutOfMemory, FailureSite::kAgeTable);
-  }
+  statistics.age_table.assign(static_cast<std::size_t>(upper_index) + 1, 0.0F);
 }
 
 void show_progress(Console& console, int record_number) {

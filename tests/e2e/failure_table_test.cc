@@ -77,16 +77,6 @@ std::string describe(const BoardDirectory& board, const std::string& name) {
   return board.read(name);
 }
 
-std::vector<std::string> temporary_files(const BoardDirectory& board) {
-  std::vector<std::string> found;
-  std::error_code error;
-  for (std::filesystem::recursive_directory_iterator entry(board.path(), error), end;
-       !error && entry != end; entry.increment(error)) {
-    if (entry->path().filename().string().starts_with(".quorbel-")) found.push_back(entry->path());
-  }
-  return found;
-}
-
 std::string last_progress_line(const FaultRow& row) {
   switch (row.stop) {
     case Stop::kConfiguration:
@@ -222,7 +212,7 @@ TEST_P(FailureTableTest, ReportsTheFailureAndLosesNothing) {
   EXPECT_EQ(describe(board, read_back(plain_file)), plain_before);
   EXPECT_EQ(describe(board, read_back(users_file(row))), users_before);
   EXPECT_EQ(board.read("QUORBEL.CFG"), configuration);
-  EXPECT_EQ(temporary_files(board), std::vector<std::string>{});
+  EXPECT_EQ(board.temporary_files(), std::vector<std::string>{});
 }
 
 const std::string kTooLongDirectory = std::string(300, 'u') + "/";

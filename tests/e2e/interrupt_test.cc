@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -38,14 +37,6 @@ std::string users_of_a_large_board() {
   users.reserve(record.size() * kLargestBoard);
   for (int i = 0; i < kLargestBoard; ++i) users += record;
   return users;
-}
-
-std::vector<std::string> temporary_files(const BoardDirectory& board) {
-  std::vector<std::string> found;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(board.path())) {
-    if (entry.path().filename().string().starts_with(".quorbel-")) found.push_back(entry.path());
-  }
-  return found;
 }
 
 std::string binary() { return "'" + quorbel_binary() + "'"; }
@@ -191,7 +182,7 @@ TEST_P(KeyPromptInterruptTest, PutsTheTerminalModesBack) {
   EXPECT_EQ(terminal.exit_status(), 128 + signal.signal_number);
   terminal.expect_terminal_handed_back();
   EXPECT_EQ(board.read("AGES.BBS"), kOldPlain);
-  EXPECT_EQ(temporary_files(board), std::vector<std::string>{});
+  EXPECT_EQ(board.temporary_files(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, KeyPromptInterruptTest,
@@ -224,7 +215,7 @@ TEST(InterruptTest, WhileTheConfigurationIsReadTheTerminalIsHandedBack) {
   EXPECT_FALSE(board.exists("USERS.DAT"));
   EXPECT_EQ(board.read("AGES.ANS"), kOldAnsi);
   EXPECT_EQ(board.read("AGES.BBS"), kOldPlain);
-  EXPECT_EQ(temporary_files(board), std::vector<std::string>{});
+  EXPECT_EQ(board.temporary_files(), std::vector<std::string>{});
 }
 
 TEST(InterruptTest, DuringTheRecordPassOnTheTerminal) {
@@ -242,7 +233,7 @@ TEST(InterruptTest, DuringTheRecordPassOnTheTerminal) {
   terminal.expect_terminal_handed_back();
   EXPECT_EQ(board.read("AGES.ANS"), kOldAnsi);
   EXPECT_EQ(board.read("AGES.BBS"), kOldPlain);
-  EXPECT_EQ(temporary_files(board), std::vector<std::string>{});
+  EXPECT_EQ(board.temporary_files(), std::vector<std::string>{});
 }
 
 // The binary with standard output into a pipe that is read only on demand. The progress lines

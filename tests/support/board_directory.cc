@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -61,6 +62,16 @@ std::string BoardDirectory::listing() const {
   std::string joined;
   for (const std::string& name : names) joined += name + "\n";
   return joined;
+}
+
+std::vector<std::string> BoardDirectory::temporary_files() const {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (std::filesystem::recursive_directory_iterator entry(path_, error), end;
+       !error && entry != end; entry.increment(error)) {
+    if (entry->path().filename().string().starts_with(".quorbel-")) found.push_back(entry->path());
+  }
+  return found;
 }
 
 void BoardDirectory::write_configuration(const std::string& board_name,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace quorbel::testing {
 
@@ -25,6 +26,8 @@ class BoardDirectory {
   bool exists(const std::string& name) const;
   // Names in the directory, sorted, without "." and "..".
   std::string listing() const;
+  // Screen temporary files (".quorbel-*") anywhere below the directory.
+  std::vector<std::string> temporary_files() const;
 
   // Writes QUORBEL.CFG from six lines, each ended by CR LF.
   void write_configuration(const std::string& board_name, const std::string& users_dir,

@@ -6,13 +6,15 @@
 namespace quorbel {
 namespace {
 
+// Reads the platform's stored bytes in place; the map entry outlives the file.
 class FakeInputFile : public InputFile {
  public:
-  FakeInputFile(const FakePlatform& platform, std::string path, std::string content)
-      : platform_(platform), path_(std::move(path)), content_(std::move(content)) {}
+  FakeInputFile(const FakePlatform& platform, std::string path, const std::string& content,
+                FailureSite read_site)
+      : platform_(platform), path_(std::move(path)), content_(content), read_site_(read_site) {}
 
   std::size_t read(char* buffer, std::size_t size) override {
-    platform_.check_fault(FakeOperation::kRead, path_, FailureSite::kReadConfiguration);
+    platform_.check_fault(FakeOperation::kRead, path_, read_site_);
     const std::size_t count = std::min(size, content_.size() - position_);
     std::memcpy(buffer, content_.data() + position_, count);
     position_ += count;
@@ -23,7 +25,8 @@ class FakeInputFile : public InputFile {
  private:
   const FakePlatform& platform_;
   std::string path_;
-  std::string content_;
+  const std::string& content_;
+  FailureSite read_site_;
   std::size_t position_ = 0;
 };
 
@@ -70,13 +73,14 @@ std::unique_ptr<InputFile> FakePlatform::open_for_reading(const std::string& pat
   const auto found = files.find(path);
   if (found == files.end())
     throw RunFailure(Failure::kFileNotFound, FailureSite::kOpenConfiguration);
-  return std::make_unique<FakeInputFile>(*this, path, found->second);
+  return std::make_unique<FakeInputFile>(*this, path, found->second,
+                                         FailureSite::kReadConfiguration);
 }
 
 std::unique_ptr<InputFile> FakePlatform::open_user_file(const std::string& path) {
   check_fault(FakeOperation::kOpenUserFile, path, FailureSite::kOpenUserFile);
   const auto [entry, created] = files.try_emplace(path);
-  return std::make_unique<FakeInputFile>(*this, path, entry->second);
+  return std::make_unique<FakeInputFile>(*this, path, entry->second, FailureSite::kReadUserRecord);
 }
 
 std::unique_ptr<ReplacementFile> FakePlatform::begin_replacement(const std::string& path) {
