@@ -92,7 +92,8 @@ RunResult BoardDirectory::run(const std::string& shell_prefix, const std::string
     dup2(output, STDOUT_FILENO);
     const int null_input = open("/dev/null", O_RDONLY);
     dup2(null_input, STDIN_FILENO);
-    const std::string command = shell_prefix + " exec " + wrapper + " '" + quorbel_binary() + "'";
+    const std::string command =
+        shell_prefix + " exec " + wrapper + " " + binary_runner() + "'" + quorbel_binary() + "'";
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -110,12 +111,18 @@ RunResult BoardDirectory::run(const std::string& shell_prefix, const std::string
 }
 
 std::string quorbel_binary() {
+  // Another build can be put under test: the arm64 binary under qemu, the .exe under wine.
+  if (const char* other = std::getenv("QUORBEL_TEST_BINARY")) return other;
 #ifdef QUORBEL_BINARY
   return QUORBEL_BINARY;
 #else
-  const char* binary = std::getenv("QUORBEL_BINARY");
-  return binary != nullptr ? binary : "build/quorbel";
+  return "build/quorbel";
 #endif
+}
+
+std::string binary_runner() {
+  const char* runner = std::getenv("QUORBEL_TEST_RUNNER");
+  return runner != nullptr && *runner != '\0' ? std::string(runner) + " " : "";
 }
 
 std::string user_record(const std::string& birth_date) {

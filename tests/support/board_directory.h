@@ -43,8 +43,11 @@ class BoardDirectory {
   std::string path_;
 };
 
-// Path of the binary under test.
+// Path of the binary under test: QUORBEL_TEST_BINARY when set, else the one just built.
 std::string quorbel_binary();
+// The command that runs it, with a blank after it (QUORBEL_TEST_RUNNER, e.g. "qemu-aarch64
+// -L /usr/aarch64-linux-gnu" or "wine"), or nothing.
+std::string binary_runner();
 
 // A 256-byte user record whose birth date field holds `birth_date` (up to 9 bytes).
 std::string user_record(const std::string& birth_date);
