@@ -41,7 +41,7 @@ void show_screen_progress(Console& console, int row, std::string_view label,
 
 void run_sequence(Platform& platform, Console& console, const RunOptions& options) {
   show_banner(console);
-  if (!options.directory.empty()) platform.change_directory(options.directory);
+  if (options.directory) platform.change_directory(*options.directory);
   const Configuration configuration = read_configuration(platform);
   CallerStatistics statistics;
   clear_counts(statistics.groups);

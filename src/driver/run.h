@@ -2,6 +2,7 @@
 // screen and the plain screen, in this fixed order.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace quorbel {
@@ -11,7 +12,7 @@ class Platform;
 // What the command line may change about a run; the defaults are the run
 // without arguments.
 struct RunOptions {
-  std::string directory;  // entered before any file is touched; empty: stay
+  std::optional<std::string> directory;  // entered before any file is touched
   bool no_wait = false;   // never wait for a key after a failure
   bool quiet = false;     // no banner and no progress lines; a failure is still reported
   std::string ansi_extension = ".ANS";
