@@ -34,17 +34,17 @@ std::optional<std::string> set_extension(std::string_view value, std::string& ex
 
 // One row per option; --help lists them in this order.
 constexpr std::array<OptionRule, 8> kOptionRules{{
-    {'C', "dir", "DIR", "change to DIR before anything else, then run as if started there",
+    {'C', "dir", "DIR", "run in DIR, as if started there",
      [](std::string_view value, CommandLine& line) -> std::optional<std::string> {
        line.options.directory = value;
        return std::nullopt;
      }},
-    {'\0', "no-wait", "", "never wait for a key after a failure, even on a terminal",
+    {'\0', "no-wait", "", "never wait for a key after a failure",
      [](std::string_view, CommandLine& line) -> std::optional<std::string> {
        line.options.no_wait = true;
        return std::nullopt;
      }},
-    {'q', "quiet", "", "no banner and no progress lines; a failure is still reported",
+    {'q', "quiet", "", "no banner or progress lines; failures still shown",
      [](std::string_view, CommandLine& line) -> std::optional<std::string> {
        line.options.quiet = true;
        return std::nullopt;

@@ -271,5 +271,53 @@ TEST(CommandLineTest, AnsiloveReadsTheSauceRecord) {
   EXPECT_NE(shown.find("Tinfos: IBM VGA"), std::string::npos) << shown;
 }
 
+// On a terminal (tmux); the prompt of a run without options is in terminal_test.cc.
+std::string run_and_hold(const std::string& arguments) {
+  return "'" + quorbel_binary() + "' " + arguments + "; echo $? > exit_status; sleep 60";
+}
+
+std::string row(const TmuxSession& session, int number) {
+  const auto rows = session.rows();
+  return number <= static_cast<int>(rows.size()) ? rows[number - 1] : "";
+}
+
+TEST(CommandLineTerminalTest, NoWaitEndsAFailedRunAtOnce) {
+  BoardDirectory board;
+  TmuxSession session(board.path(), run_and_hold("--no-wait"));
+  ASSERT_TRUE(session.wait_until([&] { return board.exists("exit_status"); }, 5));
+  EXPECT_EQ(board.read("exit_status"), "53\n");
+  EXPECT_EQ(row(session, 1), "Quorbel v1.1");
+  EXPECT_TRUE(row(session, 6).starts_with("File not found in module QUORBL11 at address "));
+  for (const std::string& line : session.rows()) {
+    EXPECT_EQ(line.find("Hit any key"), std::string::npos) << line;
+  }
+  EXPECT_EQ(session.query("#{cursor_flag}"), "1") << "cursor shown again";
+}
+
+TEST(CommandLineTerminalTest, QuietShowsOnlyTheReportAndStillWaits) {
+  BoardDirectory board;
+  TmuxSession session(board.path(), run_and_hold("-q"));
+  ASSERT_TRUE(
+      session.wait_until([&] { return row(session, 4) == "Hit any key to return to system"; }));
+  EXPECT_EQ(row(session, 1), "");
+  EXPECT_TRUE(row(session, 2).starts_with("File not found in module QUORBL11 at address "));
+  EXPECT_FALSE(session.wait_until([&] { return board.exists("exit_status"); }, 0.7));
+  session.send_keys("x");
+  ASSERT_TRUE(session.wait_until([&] { return board.exists("exit_status"); }));
+  EXPECT_EQ(board.read("exit_status"), "53\n");
+}
+
+TEST(CommandLineTerminalTest, QuietCompleteRunLeavesTheTerminalUntouched) {
+  BoardDirectory board;
+  make_board(board);
+  TmuxSession session(board.path(), "echo before; " + run_and_hold("-q --no-wait"));
+  ASSERT_TRUE(session.wait_until([&] { return board.exists("exit_status"); }));
+  EXPECT_EQ(board.read("exit_status"), "0\n");
+  EXPECT_EQ(row(session, 1), "before");
+  EXPECT_EQ(row(session, 2), "");
+  EXPECT_EQ(session.query("#{cursor_y} #{cursor_x}"), "1 0");
+  EXPECT_TRUE(board.exists("AGES.ANS"));
+}
+
 }  // namespace
 }  // namespace quorbel::testing
