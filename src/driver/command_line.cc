@@ -180,8 +180,7 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
   // Case-blind file systems would make these one file, so they must differ in more than case.
   if (!error &&
       same_name_ignoring_case(line.options.ansi_extension, line.options.plain_extension)) {
-    error = "--ansi-ext and --plain-ext name the same file " +
-            quoted(line.options.ansi_extension);
+    error = "--ansi-ext and --plain-ext name the same file " + quoted(line.options.ansi_extension);
   }
   if (error) {
     line.action = CommandAction::kUsageError;

@@ -43,19 +43,16 @@ TEST(CommandLineTest, OptionsInEveryForm) {
       {{"--dir="}, options([](RunOptions& o) { o.directory = ""; })},
       // A value is taken as it is, even when it looks like an option.
       {{"--dir", "-q"}, options([](RunOptions& o) { o.directory = "-q"; })},
-      {{"-qC", "x"},
-       options([](RunOptions& o) {
+      {{"-qC", "x"}, options([](RunOptions& o) {
          o.quiet = true;
          o.directory = "x";
        })},
-      {{"--no-wait", "--quiet", "--sauce"},
-       options([](RunOptions& o) {
+      {{"--no-wait", "--quiet", "--sauce"}, options([](RunOptions& o) {
          o.no_wait = true;
          o.quiet = true;
          o.sauce = true;
        })},
-      {{"--ansi-ext", "ans", "--plain-ext=.asc"},
-       options([](RunOptions& o) {
+      {{"--ansi-ext", "ans", "--plain-ext=.asc"}, options([](RunOptions& o) {
          o.ansi_extension = ".ans";
          o.plain_extension = ".asc";
        })},
@@ -93,10 +90,20 @@ TEST(CommandLineTest, HelpAndVersion) {
 
 TEST(CommandLineTest, UsageErrorsAreOneLine) {
   const std::vector<std::string_view> wrong[] = {
-      {"--bogus"},         {"-Z"},       {"operand"},       {"--", "x"},
-      {"--dir"},           {"-C"},       {"--sauce=1"},     {"--ansi-ext=a/b"},
-      {"--plain-ext", ""}, {"--ansi-ext", "."}, {"--ansi-ext", "bbs"},
-      {"--ansi-ext=.X", "--plain-ext=.x"}, {"--help", "--bogus"}, {"--he"},
+      {"--bogus"},
+      {"-Z"},
+      {"operand"},
+      {"--", "x"},
+      {"--dir"},
+      {"-C"},
+      {"--sauce=1"},
+      {"--ansi-ext=a/b"},
+      {"--plain-ext", ""},
+      {"--ansi-ext", "."},
+      {"--ansi-ext", "bbs"},
+      {"--ansi-ext=.X", "--plain-ext=.x"},
+      {"--help", "--bogus"},
+      {"--he"},
   };
   for (const auto& arguments : wrong) {
     SCOPED_TRACE(arguments.front());

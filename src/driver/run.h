@@ -13,8 +13,8 @@ class Platform;
 // without arguments.
 struct RunOptions {
   std::optional<std::string> directory;  // entered before any file is touched
-  bool no_wait = false;   // never wait for a key after a failure
-  bool quiet = false;     // no banner and no progress lines; a failure is still reported
+  bool no_wait = false;                  // never wait for a key after a failure
+  bool quiet = false;  // no banner and no progress lines; a failure is still reported
   std::string ansi_extension = ".ANS";
   std::string plain_extension = ".BBS";
   bool sauce = false;  // a SAUCE record after the ANSI screen

@@ -96,7 +96,8 @@ TEST_F(RunTest, QuietAndNoWaitOnATerminal) {
   };
   for (const Case c : {Case{true, false, true}, Case{true, false, false}, Case{false, true, false},
                        Case{true, true, false}}) {
-    SCOPED_TRACE(std::to_string(c.quiet) + std::to_string(c.no_wait) + std::to_string(c.configured));
+    SCOPED_TRACE(std::to_string(c.quiet) + std::to_string(c.no_wait) +
+                 std::to_string(c.configured));
     FakePlatform terminal;
     terminal.files = platform.files;
     if (!c.configured) terminal.files.erase("QUORBEL.CFG");

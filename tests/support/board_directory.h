@@ -41,8 +41,8 @@ class BoardDirectory {
   RunResult run(const std::string& shell_prefix = "", const std::string& wrapper = "") const;
   // The same with command-line arguments (each passed as it is) and standard
   // error captured as well.
-  RunResult run_with(const std::vector<std::string>& arguments, const std::string& shell_prefix = "",
-                     const std::string& wrapper = "") const;
+  RunResult run_with(const std::vector<std::string>& arguments,
+                     const std::string& shell_prefix = "", const std::string& wrapper = "") const;
 
  private:
   RunResult execute(const std::vector<std::string>& arguments, const std::string& shell_prefix,
