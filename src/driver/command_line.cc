@@ -11,8 +11,10 @@
 namespace quorbel {
 namespace {
 
-// Applies an option's value (empty for a flag) or returns why it is refused.
-using ApplyOption = std::optional<std::string> (*)(std::string_view value, CommandLine& line);
+// Why an argument is refused; nothing when it is taken.
+using Refusal = std::optional<std::string>;
+// Applies an option's value (empty for a flag).
+using ApplyOption = Refusal (*)(std::string_view value, CommandLine& line);
 
 struct OptionRule {
   char short_name;  // '\0': long form only
@@ -22,56 +24,49 @@ struct OptionRule {
   ApplyOption apply;
 };
 
-std::optional<std::string> set_extension(std::string_view value, std::string& extension) {
+template <bool RunOptions::*flag>
+Refusal set_flag(std::string_view /*value*/, CommandLine& line) {
+  line.options.*flag = true;
+  return std::nullopt;
+}
+
+// Only the first of --help and --version is shown.
+template <CommandAction action>
+Refusal request(std::string_view /*value*/, CommandLine& line) {
+  if (line.action == CommandAction::kRun) line.action = action;
+  return std::nullopt;
+}
+
+Refusal set_directory(std::string_view value, CommandLine& line) {
+  line.options.directory = value;
+  return std::nullopt;
+}
+
+template <std::string RunOptions::*extension>
+Refusal set_extension(std::string_view value, CommandLine& line) {
   if (value.find_first_of("/\\") != std::string_view::npos) {
     return "extension '" + std::string(value) + "' contains a path separator";
   }
   if (value.starts_with('.')) value.remove_prefix(1);
   if (value.empty()) return std::string("empty extension");
-  extension = "." + std::string(value);
+  line.options.*extension = "." + std::string(value);
   return std::nullopt;
 }
 
-// One row per option; --help lists them in this order.
+// One row per option; --help lists them in this order. A new option is a new
+// row here and a field in RunOptions.
 constexpr std::array<OptionRule, 8> kOptionRules{{
-    {'C', "dir", "DIR", "run in DIR, as if started there",
-     [](std::string_view value, CommandLine& line) -> std::optional<std::string> {
-       line.options.directory = value;
-       return std::nullopt;
-     }},
-    {'\0', "no-wait", "", "never wait for a key after a failure",
-     [](std::string_view, CommandLine& line) -> std::optional<std::string> {
-       line.options.no_wait = true;
-       return std::nullopt;
-     }},
+    {'C', "dir", "DIR", "run in DIR, as if started there", set_directory},
+    {'\0', "no-wait", "", "never wait for a key after a failure", set_flag<&RunOptions::no_wait>},
     {'q', "quiet", "", "no banner or progress lines; failures still shown",
-     [](std::string_view, CommandLine& line) -> std::optional<std::string> {
-       line.options.quiet = true;
-       return std::nullopt;
-     }},
+     set_flag<&RunOptions::quiet>},
     {'\0', "ansi-ext", "EXT", "extension of the ANSI bulletin (default .ANS)",
-     [](std::string_view value, CommandLine& line) {
-       return set_extension(value, line.options.ansi_extension);
-     }},
+     set_extension<&RunOptions::ansi_extension>},
     {'\0', "plain-ext", "EXT", "extension of the plain bulletin (default .BBS)",
-     [](std::string_view value, CommandLine& line) {
-       return set_extension(value, line.options.plain_extension);
-     }},
-    {'\0', "sauce", "", "append a SAUCE record to the ANSI bulletin",
-     [](std::string_view, CommandLine& line) -> std::optional<std::string> {
-       line.options.sauce = true;
-       return std::nullopt;
-     }},
-    {'h', "help", "", "show this help and exit",
-     [](std::string_view, CommandLine& line) -> std::optional<std::string> {
-       if (line.action == CommandAction::kRun) line.action = CommandAction::kShowHelp;
-       return std::nullopt;
-     }},
-    {'V', "version", "", "show the version and exit",
-     [](std::string_view, CommandLine& line) -> std::optional<std::string> {
-       if (line.action == CommandAction::kRun) line.action = CommandAction::kShowVersion;
-       return std::nullopt;
-     }},
+     set_extension<&RunOptions::plain_extension>},
+    {'\0', "sauce", "", "append a SAUCE record to the ANSI bulletin", set_flag<&RunOptions::sauce>},
+    {'h', "help", "", "show this help and exit", request<CommandAction::kShowHelp>},
+    {'V', "version", "", "show the version and exit", request<CommandAction::kShowVersion>},
 }};
 
 const OptionRule* find_long(std::string_view name) {
@@ -107,10 +102,10 @@ class Parser {
   Parser(std::span<const std::string_view> arguments, CommandLine& line)
       : arguments_(arguments), line_(line) {}
 
-  std::optional<std::string> parse() {
+  Refusal parse() {
     while (next_ < arguments_.size()) {
       const std::string_view argument = arguments_[next_++];
-      std::optional<std::string> error;
+      Refusal error;
       if (argument == "--") {
         if (next_ < arguments_.size()) return "unexpected argument " + quoted(arguments_[next_]);
         break;
@@ -128,7 +123,7 @@ class Parser {
   }
 
  private:
-  std::optional<std::string> parse_long(std::string_view body) {
+  Refusal parse_long(std::string_view body) {
     const std::size_t equals = body.find('=');
     const std::string_view name = body.substr(0, equals);
     const OptionRule* rule = find_long(name);
@@ -144,7 +139,7 @@ class Parser {
   }
 
   // "-q", "-qV", "-CDIR", "-qC DIR".
-  std::optional<std::string> parse_short_group(std::string_view group) {
+  Refusal parse_short_group(std::string_view group) {
     for (std::size_t k = 0; k < group.size(); ++k) {
       const OptionRule* rule = find_short(group[k]);
       const std::string shown = std::string("-") + group[k];
@@ -160,9 +155,8 @@ class Parser {
     return std::nullopt;
   }
 
-  std::optional<std::string> apply(const OptionRule& rule, const std::string& shown,
-                                   std::string_view value) {
-    std::optional<std::string> error = rule.apply(value, line_);
+  Refusal apply(const OptionRule& rule, const std::string& shown, std::string_view value) {
+    Refusal error = rule.apply(value, line_);
     if (error) return shown + ": " + *error;
     return std::nullopt;
   }
@@ -176,7 +170,7 @@ class Parser {
 
 CommandLine parse_command_line(std::span<const std::string_view> arguments) {
   CommandLine line;
-  std::optional<std::string> error = Parser(arguments, line).parse();
+  Refusal error = Parser(arguments, line).parse();
   // Case-blind file systems would make these one file, so they must differ in more than case.
   if (!error &&
       same_name_ignoring_case(line.options.ansi_extension, line.options.plain_extension)) {
