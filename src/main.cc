@@ -1,7 +1,7 @@
 #include "driver/run.h"
-#include "platform/posix_platform.h"
+#include "platform/platform.h"
 
 int main() {
-  quorbel::PosixPlatform platform;
-  return quorbel::run(platform);
+  const std::unique_ptr<quorbel::Platform> platform = quorbel::default_platform();
+  return quorbel::run(*platform);
 }

@@ -72,4 +72,8 @@ class Platform {
   virtual void wait_for_key() = 0;
 };
 
+// The real platform of the system this binary was built for; main() calls only this.
+// On POSIX it first opens /dev/null in place of any closed standard descriptor.
+std::unique_ptr<Platform> default_platform();
+
 }  // namespace quorbel

@@ -196,17 +196,16 @@ std::unique_ptr<InputFile> PosixPlatform::open_for_reading(const std::string& pa
 }
 
 std::unique_ptr<InputFile> PosixPlatform::open_user_file(const std::string& path) {
-  int descriptor = open_retrying(path.c_str(), O_RDWR);
+  // Read-only: the run never writes the user file, and a descriptor that cannot write
+  // cannot damage it whatever goes wrong.
+  int descriptor = open_retrying(path.c_str(), O_RDONLY);
   if (descriptor < 0 && errno == ENOENT) {
-    descriptor = open_retrying(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+    descriptor = open_retrying(path.c_str(), O_RDONLY | O_CREAT | O_EXCL, 0666);
     if (descriptor < 0 && errno != EEXIST) {
       fail(errno, FileAction::kCreateFile, FailureSite::kOpenUserFile);
     }
-    if (descriptor < 0) descriptor = open_retrying(path.c_str(), O_RDWR);
+    if (descriptor < 0) descriptor = open_retrying(path.c_str(), O_RDONLY);
   }
-  // Refused read-write access: fall back to write-only, then read-only.
-  if (descriptor < 0 && errno != ENOENT) descriptor = open_retrying(path.c_str(), O_WRONLY);
-  if (descriptor < 0 && errno != ENOENT) descriptor = open_retrying(path.c_str(), O_RDONLY);
   if (descriptor < 0) {
     const int error = errno;
     // No free handle is reported before the name is looked up: a missing file could not be made.
