@@ -22,7 +22,7 @@ struct Reading {
 Reading read_all(const std::string& bytes) {
   FakePlatform platform;
   platform.files["F"] = bytes;
-  const auto file = platform.open_for_reading("F");
+  const auto file = platform.open_existing("F");
   LineReader reader(*file);
   Reading reading;
   try {

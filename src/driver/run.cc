@@ -1,6 +1,7 @@
 #include "driver/run.h"
 
 #include <new>
+#include <optional>
 #include <string>
 
 #include "common/run_failure.h"
@@ -52,24 +53,41 @@ void run_sequence(Platform& platform, Console& console) {
   write_ansi_screen(platform, configuration, statistics.groups, palette);
   show_screen_progress(console, 9, "Creating Mono Screen: ", configuration.screen_base + ".BBS");
   write_plain_screen(platform, configuration, statistics.groups);
+  platform.finish_replacements();
+}
+
+// With no console there is no screen to keep tidy: the report goes out as it is,
+// once the console's freed memory lets it be composed at all.
+void report_without_console(Platform& platform, const RunFailure& failure) {
+  try {
+    platform.write_stdout(failure_report(failure));
+  } catch (const std::bad_alloc&) {
+    // The exit status still tells the failure.
+  }
 }
 
 }  // namespace
 
 int run(Platform& platform) {
-  Console console(platform);
+  std::optional<Console> console;
   try {
     try {
-      run_sequence(platform, console);
+      // The console's buffers are the run's first allocations: inside, like all the others.
+      console.emplace(platform);
+      run_sequence(platform, *console);
     } catch (const std::bad_alloc&) {
       // The age table is the run's one large allocation, but any may fail.
       throw RunFailure(Failure::kOutOfMemory, FailureSite::kMemory);
     }
   } catch (const RunFailure& failure) {
-    stop_run(platform, console, failure);
+    if (console) {
+      stop_run(platform, *console, failure);
+    } else {
+      report_without_console(platform, failure);
+    }
     return failure.number();
   }
-  console.finish();
+  console->finish();
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "common/file_failure.h"
 #include "screens/screen_layout.h"
 
 namespace quorbel {
@@ -11,10 +12,14 @@ namespace {
 void replace_screen(Platform& platform, const std::string& path, const Configuration& configuration,
                     const GroupTable& groups, const AnsiPalette& palette) {
   // Created first, so that a refused file is reported before a layout failure.
-  const std::unique_ptr<ReplacementFile> file = platform.begin_replacement(path);
+  const std::unique_ptr<ReplacementFile> file =
+      at_site(FailureSite::kCreateScreen, FileStep::kCreate,
+              [&] { return platform.begin_replacement(path); });
   const std::string screen = compose_screen(configuration, groups, palette);
-  file->write(screen);
-  file->commit();
+  at_site(FailureSite::kWriteScreen, FileStep::kWrite, [&] {
+    file->write(screen);
+    file->commit();
+  });
 }
 
 }  // namespace

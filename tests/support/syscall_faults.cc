@@ -34,7 +34,7 @@ int invocation_on_temporary(const std::string& trace, const std::string& syscall
     if (paren == std::string::npos) continue;
     const std::string name = line.substr(0, paren);
     const int number = ++calls[name];
-    if (name == "openat" && line.find("/.quorbel-") != std::string::npos) {
+    if (name == "openat" && line.find("\".quorbel-") != std::string::npos) {
       const std::size_t result = line.rfind("= ");
       ++temporaries;
       if (name == syscall && temporaries == temporary) return number;
