@@ -1,8 +1,9 @@
-#include "common/run_failure.h"
 #include "support/fake_platform.h"
 
 #include <algorithm>
 #include <cstring>
+
+#include "common/run_failure.h"
 
 namespace quorbel {
 namespace {
