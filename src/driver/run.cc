@@ -1,5 +1,6 @@
 #include "driver/run.h"
 
+#include <cstdlib>
 #include <new>
 #include <optional>
 #include <string>
@@ -56,6 +57,36 @@ void run_sequence(Platform& platform, Console& console) {
   platform.finish_replacements();
 }
 
+// On an exhausted heap the exception that reports it needs memory too, and so
+// does the report. This reserve is given back at the first allocation that fails,
+// so the failure can be thrown and reported through the one failure path.
+class MemoryReserve {
+ public:
+  MemoryReserve() {
+    reserve_ = std::malloc(kReserveBytes);
+    std::set_new_handler(&give_back);
+  }
+  ~MemoryReserve() {
+    std::set_new_handler(nullptr);
+    std::free(reserve_);
+    reserve_ = nullptr;
+  }
+  MemoryReserve(const MemoryReserve&) = delete;
+  MemoryReserve& operator=(const MemoryReserve&) = delete;
+
+ private:
+  static constexpr std::size_t kReserveBytes = 64 * 1024;
+
+  static void give_back() {
+    std::free(reserve_);
+    reserve_ = nullptr;
+    std::set_new_handler(nullptr);
+    throw std::bad_alloc();
+  }
+
+  static inline void* reserve_ = nullptr;
+};
+
 // With no console there is no screen to keep tidy: the report goes out as it is,
 // once the console's freed memory lets it be composed at all.
 void report_without_console(Platform& platform, const RunFailure& failure) {
@@ -69,6 +100,7 @@ void report_without_console(Platform& platform, const RunFailure& failure) {
 }  // namespace
 
 int run(Platform& platform) {
+  const MemoryReserve reserve;
   std::optional<Console> console;
   try {
     try {
