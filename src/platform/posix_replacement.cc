@@ -85,9 +85,9 @@ Target locate(const std::string& path) {
   uid_t leading_owner = target.directory.status.st_uid;
   bool through_link = false;
   while (!rest.empty()) {
+    const bool last = rest.size() == 1;
     const std::string name = std::move(rest.front());
     rest.pop_front();
-    const bool last = rest.empty();
     if (name.empty() || (name == "." && !last)) continue;
     const int directory = target.directory.descriptor.get();
     Held child;
@@ -238,7 +238,7 @@ void DirectorySyncs::add(UniqueDescriptor directory) {
 
 void DirectorySyncs::sync_all() {
   std::vector<struct stat> synced;
-  for (UniqueDescriptor& held : directories_) {
+  for (const UniqueDescriptor& held : directories_) {
     struct stat status {};
     if (fstat(held.get(), &status) != 0) continue;
     bool seen = false;

@@ -15,7 +15,8 @@ namespace {
 // that the picture the program left can be read back.
 std::string run_and_hold() { return "'" + quorbel_binary() + "'; echo $? > exit_status; sleep 60"; }
 
-bool finished(const BoardDirectory& board) { return board.exists("exit_status"); }
+// The shell creates the file before it writes the status into it.
+bool finished(const BoardDirectory& board) { return !board.read("exit_status").empty(); }
 
 std::string row(const TmuxSession& session, int number) {
   const auto rows = session.rows();
