@@ -193,6 +193,7 @@ class PosixReplacement : public ReplacementFile {
     if (committed_) return;
     InterruptHold hold;
     fd_.reset();
+    // The run is already failing; a temporary that cannot be removed has no better report.
     unlinkat(target_.directory.descriptor.get(), temporary_.c_str(), 0);
     set_interrupt_temporary_file(-1, nullptr);
   }

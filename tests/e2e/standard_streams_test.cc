@@ -44,7 +44,7 @@ TEST(StandardStreamsTest, UserFileIsOpenedForReadingOnly) {
   BoardDirectory board;
   board.write_configuration("Board", "", "AGES");
   board.write("USERS.DAT", user_record(birth_date_for_age(30)));
-  const RunResult result = board.run("", "strace -e trace=openat -o open.trace");
+  const RunResult result = board.run("", strace_command("-e trace=openat -o open.trace"));
   EXPECT_EQ(result.exit_status, 0);
   const std::string trace = board.read("open.trace");
   const std::size_t line = trace.find("\"USERS.DAT\"");

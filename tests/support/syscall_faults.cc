@@ -67,6 +67,10 @@ bool strace_usable() {
   return usable;
 }
 
+std::string strace_command(const std::string& options) {
+  return std::string(kTracedEnvironment) + "strace " + options;
+}
+
 std::string strace_wrapper(const BoardDirectory& board, const SyscallFault& fault) {
   if (!fault.path.empty()) {
     return std::string(kTracedEnvironment) + kStrace + "-P '" + fault.path + "' " +
@@ -76,7 +80,7 @@ std::string strace_wrapper(const BoardDirectory& board, const SyscallFault& faul
   // The whole board, so that the trial meets the same directories and links.
   const std::string copy = "cp -a '" + board.path() + "/.' '" + trial.path() + "/'";
   if (std::system(copy.c_str()) != 0) throw std::runtime_error("could not copy the board");
-  trial.run("", std::string(kTracedEnvironment) + "strace -o trial.trace");
+  trial.run("", strace_command("-o trial.trace"));
   const int when =
       invocation_on_temporary(trial.read("trial.trace"), fault.syscall, fault.temporary);
   return std::string(kTracedEnvironment) + kStrace + injection(fault, when);

@@ -26,6 +26,10 @@ struct SyscallFault {
   int delay_ms = 0;        // or the call waits this long before it starts
 };
 
+// A wrapper that runs the binary under strace with `options` (e.g. "-o trace"), sanitizer
+// builds included.
+std::string strace_command(const std::string& options);
+
 // A wrapper for BoardDirectory::run (or a command line) that runs the binary under strace
 // with `fault`. Calls on temporary files are counted in a trial run on a copy of the whole
 // board, so the board must reach that call in the same way.
