@@ -14,12 +14,6 @@
 
 namespace quorbel {
 
-// The PC text colours of the progress lines.
-inline constexpr int kBlack = 0;
-inline constexpr int kLightGreen = 10;
-inline constexpr int kLightCyan = 11;
-inline constexpr int kBrightWhite = 15;
-
 class Console {
  public:
   explicit Console(Platform& platform);
@@ -30,7 +24,10 @@ class Console {
   void clear_screen();
   void set_colour(int foreground, int background);
   void move_cursor(int row, int column);
-  void write_text(std::string_view text, bool line_end);
+  // Text at the cursor with the fit rule: text that does not fit in the rest
+  // of the line starts a new one. write_line ends the line after the text.
+  void write(std::string_view text) { write_text(text, false); }
+  void write_line(std::string_view text) { write_text(text, true); }
   // Plain bytes with CR and LF (the failure report), no colour or cursor control.
   void write_stream(std::string_view bytes);
 
@@ -43,6 +40,7 @@ class Console {
   const Display& display() const { return display_; }
 
  private:
+  void write_text(std::string_view text, bool line_end);
   void after_write();
 
   Platform& platform_;

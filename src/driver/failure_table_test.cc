@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver/run.h"
+#include "stats/user_record.h"
 #include "support/fake_platform.h"
 
 namespace quorbel {
@@ -36,9 +37,7 @@ void PrintTo(const InjectedFault& fault, std::ostream* out) { *out << fault.name
 std::string users() {
   std::string records;
   for (const char* birth_date : {"03-15-85", "01-01-10", "07-04-60"}) {
-    std::string record(256, '\0');
-    record.replace(91, 8, birth_date);
-    records += record;
+    records += user_record_with(birth_date, '\0');
   }
   return records;
 }

@@ -1,11 +1,11 @@
 #include "driver/run.h"
 
 #include <new>
-#include <string>
 
 #include "common/run_failure.h"
 #include "config/configuration.h"
 #include "driver/console.h"
+#include "driver/progress.h"
 #include "driver/stop_sequence.h"
 #include "platform/platform.h"
 #include "screens/ansi_palette.h"
@@ -15,42 +15,19 @@
 namespace quorbel {
 namespace {
 
-void show_banner(Console& console) {
-  console.clear_screen();
-  console.set_colour(kLightCyan, kBlack);
-  console.write_text("Quorbel v1.1", true);
-  console.write_text("Callers by age bulletin generator", true);
-  console.write_text("", true);
-  console.move_cursor(4, 1);
-  console.set_colour(kBrightWhite, kBlack);
-  console.write_text("Pulling data from configuration file ...", true);
-  // Shown before the file is touched, however long the file takes to answer.
-  console.flush();
-}
-
-void show_screen_progress(Console& console, int row, std::string_view label,
-                          const std::string& file_name) {
-  console.move_cursor(row, 1);
-  console.set_colour(kBrightWhite, kBlack);
-  console.write_text(label, false);
-  console.set_colour(kLightGreen, kBlack);
-  console.write_text(file_name, true);
-  console.flush();
-}
-
-void run_sequence(Platform& platform, Console& console) {
-  show_banner(console);
+void run_sequence(Platform& platform, Progress& progress) {
+  progress.show_banner();
   const Configuration configuration = read_configuration(platform);
   CallerStatistics statistics;
   clear_counts(statistics.groups);
   const AnsiPalette palette = ansi_palette();
   const LocalDate today = platform.local_date();
-  read_user_file(platform, console, configuration, today, statistics);
-  finish_statistics(console, statistics);
+  read_user_file(platform, progress, configuration, today, statistics);
+  progress.show_average_age(finish_statistics(statistics));
 
-  show_screen_progress(console, 8, "Creating Ansi Screen: ", configuration.screen_base + ".ANS");
+  progress.show_ansi_screen(configuration.screen_base + ".ANS");
   write_ansi_screen(platform, configuration, statistics.groups, palette);
-  show_screen_progress(console, 9, "Creating Mono Screen: ", configuration.screen_base + ".BBS");
+  progress.show_plain_screen(configuration.screen_base + ".BBS");
   write_plain_screen(platform, configuration, statistics.groups);
 }
 
@@ -58,9 +35,10 @@ void run_sequence(Platform& platform, Console& console) {
 
 int run(Platform& platform) {
   Console console(platform);
+  Progress progress(console);
   try {
     try {
-      run_sequence(platform, console);
+      run_sequence(platform, progress);
     } catch (const std::bad_alloc&) {
       // The age table is the run's one large allocation, but any may fail.
       throw RunFailure(Failure::kOutOfMemory, FailureSite::kMemory);

@@ -4,15 +4,14 @@
 
 #include <string>
 
+#include "stats/user_record.h"
 #include "support/fake_platform.h"
 
 namespace quorbel {
 namespace {
 
 std::string record_born(const std::string& birth_date) {
-  std::string record(256, '\0');
-  record.replace(91, birth_date.size(), birth_date);
-  return record;
+  return user_record_with(birth_date, '\0');
 }
 
 class RunTest : public ::testing::Test {

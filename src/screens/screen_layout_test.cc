@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/run_failure.h"
+#include "support/without_palette.h"
 
 namespace quorbel {
 namespace {
@@ -40,18 +41,6 @@ std::vector<std::string> lines_of(const std::string& screen) {
     start = end + 2;
   }
   return lines;
-}
-
-std::string without_palette(std::string screen, const AnsiPalette& palette) {
-  for (const std::string* entry :
-       {&palette.dark_grey, &palette.blue, &palette.green, &palette.cyan, &palette.white,
-        &palette.magenta, &palette.red, &palette.yellow}) {
-    for (std::size_t at = screen.find(*entry); at != std::string::npos;
-         at = screen.find(*entry, at)) {
-      screen.erase(at, entry->size());
-    }
-  }
-  return screen;
 }
 
 GroupTable table_of(const std::array<float, kGroupCount>& counts,
@@ -126,7 +115,7 @@ TEST(ScreenLayoutTest, RemovingThePaletteFromTheAnsiScreenGivesThePlainOne) {
   };
   for (const auto& [configuration, groups] : boards) {
     SCOPED_TRACE(configuration.board_name);
-    EXPECT_EQ(without_palette(ansi(configuration, groups), ansi_palette()),
+    EXPECT_EQ(without_palette(ansi(configuration, groups)).value_or("<an ESC not of the palette>"),
               plain(configuration, groups));
   }
 }

@@ -4,6 +4,7 @@
 
 #include "common/arithmetic.h"
 #include "stats/text_value.h"
+#include "stats/user_record.h"
 
 namespace quorbel {
 namespace {
@@ -38,9 +39,9 @@ DateNumbers current_date_numbers(const LocalDate& today) {
 }
 
 DateNumbers birth_date_numbers(std::string_view birth_date) {
-  const double month = text_value(piece(birth_date, 1));
-  const double day = text_value(piece(birth_date, 4));
-  const double year = text_value(piece(birth_date, 7));
+  const double month = text_value(birth_date.substr(kBirthMonthOffset, kBirthPieceLength));
+  const double day = text_value(birth_date.substr(kBirthDayOffset, kBirthPieceLength));
+  const double year = text_value(birth_date.substr(kBirthYearOffset, kBirthPieceLength));
   return {month, day, year};
 }
 

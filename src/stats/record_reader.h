@@ -9,10 +9,9 @@
 
 #include "common/run_failure.h"
 #include "platform/platform.h"
+#include "stats/user_record.h"
 
 namespace quorbel {
-
-inline constexpr std::size_t kUserRecordSize = 256;
 
 class RecordReader {
  public:
