@@ -53,7 +53,7 @@ std::string_view Progress::RecordNumberText::text_for(int record_number) {
 void Progress::show_banner() {
   console_.clear_screen();
   console_.set_colour(kLightCyan, kBlack);
-  console_.write_line(std::string("Quorbel v") + std::string(kShortVersion));
+  console_.write_line(kNameAndVersion);
   console_.write_line("Callers by age bulletin generator");
   console_.write_line("");
   console_.move_cursor(kConfigurationRow, 1);

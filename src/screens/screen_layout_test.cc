@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/run_failure.h"
+#include "support/failure_of.h"
 #include "support/without_palette.h"
 
 namespace quorbel {
@@ -84,13 +85,11 @@ std::string ansi(const Configuration& configuration, const GroupTable& groups) {
 
 void expect_illegal_function_call(const Configuration& configuration, const GroupTable& groups) {
   for (const AnsiPalette& palette : {ansi_palette(), plain_palette()}) {
-    try {
-      compose_screen(configuration, groups, palette);
-      ADD_FAILURE() << "no failure";
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.number(), static_cast<int>(Failure::kIllegalFunctionCall));
-      EXPECT_EQ(failure.site(), FailureSite::kComposeScreen);
-    }
+    const std::optional<RunFailure> failure =
+        failure_of([&] { compose_screen(configuration, groups, palette); });
+    ASSERT_TRUE(failure) << "no failure";
+    EXPECT_EQ(failure->number(), static_cast<int>(Failure::kIllegalFunctionCall));
+    EXPECT_EQ(failure->site(), FailureSite::kComposeScreen);
   }
 }
 
@@ -244,12 +243,9 @@ TEST(ScreenLayoutTest, LineOver32767BytesIsIllegalFunctionCall) {
             32767u);
   EXPECT_EQ(lines_of(plain(board("B", "", std::string(32767, 'b')), example_groups()))[20].size(),
             32767u);
-  try {
-    ansi(board("B", "", std::string(32763, 'b')), example_groups());
-    ADD_FAILURE() << "no failure";
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.number(), static_cast<int>(Failure::kIllegalFunctionCall));
-  }
+  EXPECT_EQ(
+      failure_number_of([] { ansi(board("B", "", std::string(32763, 'b')), example_groups()); }),
+      static_cast<int>(Failure::kIllegalFunctionCall));
   expect_illegal_function_call(board("B", std::string(40000, 'T')), example_groups());
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/run_failure.h"
+#include "support/failure_of.h"
 
 namespace quorbel {
 namespace {
@@ -89,12 +90,7 @@ TEST(RecordReaderTest, ReadFaultIsMetAtTheRecordThatNeedsTheBytes) {
   for (int record = 1; record <= 5; ++record) {
     EXPECT_EQ(records.next()[0], static_cast<char>('a' + record - 1)) << record;
   }
-  try {
-    records.next();
-    FAIL() << "record 6 could not be read";
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.number(), 57);
-  }
+  EXPECT_EQ(failure_number_of([&] { records.next(); }), 57) << "record 6 could not be read";
 }
 
 }  // namespace
