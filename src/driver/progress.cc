@@ -20,9 +20,6 @@ constexpr int kPercentagesRow = 6;
 constexpr int kAnsiScreenRow = 8;
 constexpr int kPlainScreenRow = 9;
 
-// Up to here the float printed_number takes is whole and in fixed form.
-constexpr int kLargestCountedNumber = 9999999;
-
 }  // namespace
 
 Progress::RecordNumberText::RecordNumberText() { set(" 0 "); }
@@ -32,8 +29,8 @@ void Progress::RecordNumberText::set(std::string_view text) {
   text.copy(chars_ + start_, text.size());
 }
 
-std::string_view Progress::RecordNumberText::text_for(int record_number) {
-  if (number_ >= 0 && record_number == number_ + 1 && record_number <= kLargestCountedNumber) {
+std::string_view Progress::RecordNumberText::carry_or_convert(int record_number) {
+  if (number_ >= 0 && record_number == number_ + 1 && record_number <= kLargestCounted) {
     // The digits stand from start_ + 1 to the trailing blank.
     int digit = kSize - 2;
     while (digit > start_ && chars_[digit] == '9') chars_[digit--] = '0';

@@ -33,11 +33,23 @@ class Progress final : public RecordProgress {
   class RecordNumberText {
    public:
     RecordNumberText();
-    std::string_view text_for(int record_number);
+    std::string_view text_for(int record_number) {
+      // Nine times in ten only the last digit moves.
+      if (record_number == number_ + 1 && number_ >= 0 && record_number <= kLargestCounted &&
+          chars_[kSize - 2] != '9') {
+        ++chars_[kSize - 2];
+        number_ = record_number;
+        return {chars_ + start_, static_cast<std::size_t>(kSize - start_)};
+      }
+      return carry_or_convert(record_number);
+    }
 
    private:
+    std::string_view carry_or_convert(int record_number);
     void set(std::string_view text);
 
+    // Up to here the float printed_number takes is whole and in fixed form.
+    static constexpr int kLargestCounted = 9999999;
     static constexpr int kSize = 16;  // the longest printed_number has 15 characters
     char chars_[kSize];
     int start_ = kSize;  // the text is chars_[start_] to the end: sign, digits, blank

@@ -21,9 +21,15 @@ class RecordReader {
 
   // The next record. Should the file end early, the missing rest reads as zero
   // bytes. The view stays valid until the next call.
-  std::string_view next();
+  std::string_view next() {
+    if (end_ - start_ < kUserRecordSize) return next_after_refill();
+    const std::string_view record(buffer_.get() + start_, kUserRecordSize);
+    start_ += kUserRecordSize;
+    return record;
+  }
 
  private:
+  std::string_view next_after_refill();
   void refill();
 
   InputFile& file_;
