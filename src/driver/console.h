@@ -71,8 +71,16 @@ class Console {
   }
   void append(std::string_view bytes) {
     if (bytes.size() > capacity_ - used_) grow(bytes.size());
-    std::memcpy(pending_.get() + used_, bytes.data(), bytes.size());
-    used_ += bytes.size();
+    char* const to = pending_.get() + used_;
+    const std::size_t size = bytes.size();
+    if (size >= 4 && size <= 8) {
+      // Two overlapping words instead of a call: the record number's case.
+      std::memcpy(to, bytes.data(), 4);
+      std::memcpy(to + size - 4, bytes.data() + size - 4, 4);
+    } else {
+      std::memcpy(to, bytes.data(), size);
+    }
+    used_ += size;
   }
   void grow(std::size_t more);
   void write_text(std::string_view text, bool line_end);

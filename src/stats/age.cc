@@ -56,13 +56,4 @@ DateNumbers birth_date_numbers(std::string_view birth_date) {
           text_value(piece_of(birth_date, kBirthYearOffset))};
 }
 
-float age_on(const DateNumbers& today, const DateNumbers& birth) {
-  double age = today.year - birth.year;
-  const bool before_birthday =
-      today.month < birth.month || (today.month == birth.month && today.day < birth.day);
-  if (before_birthday) age -= 1;
-  if (age < 0) age += 100;
-  return store_single(age, FailureSite::kBirthDate);
-}
-
 }  // namespace quorbel
