@@ -19,9 +19,9 @@ constexpr int kMaxDigits = 39 + kExactPlaces;
 
 // A non-negative decimal number: digits × 10^exponent.
 struct Decimal {
-  char digits[kMaxDigits];  // no leading or trailing zeros
-  int length = 0;           // no digits at all stands for zero
-  int exponent = 0;         // power of ten of the last digit
+  char digits[kMaxDigits] = {};  // no leading or trailing zeros
+  int length = 0;                // no digits at all stands for zero
+  int exponent = 0;              // power of ten of the last digit
 };
 
 void drop_trailing_zeros(Decimal& number) {
@@ -188,7 +188,7 @@ std::string percent_field(float value) {
   // The digits of the rounded magnitude counted in tenths, at least two of them.
   const int zeros_after = number.length > 0 ? number.exponent + 1 : 0;
   const int zeros_before = 2 - (number.length + zeros_after);
-  char tenths[kMaxDigits + 2];
+  char tenths[kMaxDigits + 2] = {};
   int length = 0;
   for (int i = 0; i < zeros_before; ++i) tenths[length++] = '0';
   for (int i = 0; i < number.length; ++i) tenths[length++] = number.digits[i];

@@ -7,11 +7,10 @@ namespace quorbel {
 
 class RecordProgress {
  public:
+  virtual ~RecordProgress() = default;
+
   // Record `record_number` (counted from 1) has been read and is about to be aged.
   virtual void record_reached(int record_number) = 0;
-
- protected:
-  ~RecordProgress() = default;
 };
 
 }  // namespace quorbel
