@@ -9,7 +9,7 @@
 
 namespace quorbel {
 
-// Failure numbers and their report texts (see failure_table in run_failure.cc).
+// The failure numbers; their report texts are in failure_text (run_failure.cc).
 enum class Failure : std::uint8_t {
   kIllegalFunctionCall = 5,
   kOverflow = 6,

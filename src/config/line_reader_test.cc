@@ -9,6 +9,7 @@
 
 #include "common/run_failure.h"
 #include "config/configuration.h"
+#include "support/failure_of.h"
 #include "support/fake_platform.h"
 
 namespace quorbel {
@@ -26,11 +27,9 @@ Reading read_all(const std::string& bytes) {
   const auto file = platform.open_existing("F");
   LineReader reader(*file);
   Reading reading;
-  try {
+  reading.failure = failure_number_of([&] {
     for (;;) reading.lines.push_back(reader.read_line());
-  } catch (const RunFailure& failure) {
-    reading.failure = failure.number();
-  }
+  });
   return reading;
 }
 
@@ -98,12 +97,7 @@ TEST(ConfigurationTest, MissingOrShortFileStopsTheRun) {
   const auto failure_of = [](std::optional<std::string> content) {
     FakePlatform platform;
     if (content) platform.files["QUORBEL.CFG"] = *content;
-    try {
-      read_configuration(platform);
-    } catch (const RunFailure& failure) {
-      return failure.number();
-    }
-    return 0;
+    return failure_number_of([&] { read_configuration(platform); });
   };
   EXPECT_EQ(failure_of(std::nullopt), 53);
   EXPECT_EQ(failure_of(""), 62);

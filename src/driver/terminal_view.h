@@ -42,8 +42,4 @@ class TerminalView {
   int cursor_column_ = -1;
 };
 
-// The UTF-8 form of a code page 437 byte as the PC display draws it; control
-// bytes get their glyphs too (27 is a left arrow), so nothing is obeyed.
-std::string_view cp437_glyph(unsigned char byte);
-
 }  // namespace quorbel

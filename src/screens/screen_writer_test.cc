@@ -6,6 +6,7 @@
 
 #include "common/run_failure.h"
 #include "screens/screen_layout.h"
+#include "support/failure_of.h"
 #include "support/fake_platform.h"
 
 namespace quorbel {
@@ -22,13 +23,10 @@ class ScreenWriterTest : public ::testing::Test {
 
   // Writes both screens in run order; the plain one is not attempted once the ANSI one fails.
   int write_both() {
-    try {
+    return failure_number_of([&] {
       write_ansi_screen(platform, ansi_path, configuration, groups, ansi_palette());
       write_plain_screen(platform, plain_path, configuration, groups);
-    } catch (const RunFailure& failure) {
-      return failure.number();
-    }
-    return 0;
+    });
   }
 
   void keep_old_screens() {

@@ -17,7 +17,7 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 RecordReader::RecordReader(InputFile& file, std::uint64_t record_count)
     : file_(file),
       unrequested_bytes_(record_count * kUserRecordSize),
-      buffer_(std::make_unique<char[]>(kBlockSize)) {}
+      buffer_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
 
 void RecordReader::refill() {
   const std::size_t kept = end_ - start_;
@@ -41,8 +41,8 @@ void RecordReader::refill() {
   }
 }
 
-std::string_view RecordReader::next() {
-  if (end_ - start_ < kUserRecordSize) refill();
+std::string_view RecordReader::next_after_refill() {
+  refill();
   if (end_ - start_ < kUserRecordSize && read_failure_) throw RunFailure(*read_failure_);
   if (end_ - start_ < kUserRecordSize) {
     std::memset(buffer_.get() + end_, 0, start_ + kUserRecordSize - end_);

@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "stats/user_record.h"
+
 namespace quorbel::testing {
 
 BoardDirectory::BoardDirectory() {
@@ -170,9 +172,8 @@ std::string binary_runner() {
 }
 
 std::string user_record(const std::string& birth_date) {
-  std::string record(256, '\0');
+  std::string record = user_record_with(birth_date, '\0');
   record.replace(0, 10, "Test User ");
-  record.replace(91, std::min<std::size_t>(birth_date.size(), 9), birth_date.substr(0, 9));
   return record;
 }
 

@@ -60,7 +60,7 @@ std::string quorbel_binary();
 // -L /usr/aarch64-linux-gnu" or "wine"), or nothing.
 std::string binary_runner();
 
-// A 256-byte user record whose birth date field holds `birth_date` (up to 9 bytes).
+// A user record whose birth date field holds `birth_date` (up to 9 bytes).
 std::string user_record(const std::string& birth_date);
 // "MM-DD-YY" for someone who is `age` years old today (birthday earlier this year or today).
 std::string birth_date_for_age(int age);

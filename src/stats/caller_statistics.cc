@@ -1,26 +1,22 @@
+#include "stats/caller_statistics.h"
+
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "common/arithmetic.h"
 #include "common/file_failure.h"
-#include "common/number_format.h"
 #include "config/configuration.h"
-#include "driver/console.h"
 #include "stats/age.h"
-#include "stats/caller_statistics.h"
+#include "stats/group_figures.h"
 #include "stats/record_reader.h"
+#include "stats/user_record.h"
 
 namespace quorbel {
 namespace {
 
-constexpr std::size_t kBirthDateOffset = 91;
-constexpr std::size_t kBirthDateLength = 9;
 // 16,384 entries of 4 bytes fill the 65,536 bytes the table may take.
 constexpr int kLargestAgeTableIndex = 16383;
-
-constexpr int kProgressRow = 5;
 
 // Sizes the table for indices 0 to user_count; entry 0 stays unused.
 void make_age_table(CallerStatistics& statistics) {
@@ -42,20 +38,21 @@ std::unique_ptr<InputFile> open_user_file(Platform& platform, const Configuratio
   }
 }
 
-void show_progress(Console& console, int record_number) {
-  console.move_cursor(kProgressRow, 1);
-  console.set_colour(kBrightWhite, kBlack);
-  console.write_text("Calculating age of user number", false);
-  console.set_colour(kLightCyan, kBlack);
-  console.write_text(printed_number(static_cast<float>(record_number)), false);
-  console.set_colour(kBrightWhite, kBlack);
-  console.write_text("...", true);
+// The ages in record order, rounded to single precision after every addition.
+float age_sum(const CallerStatistics& statistics) {
+  float sum = 0;
+  for (int record = 1; record <= statistics.records_read; ++record) {
+    sum = store_single(static_cast<double>(sum) + statistics.age_table[record],
+                       FailureSite::kAverageAge);
+  }
+  return sum;
 }
 
 }  // namespace
 
-void read_user_file(Platform& platform, Console& console, const Configuration& configuration,
-                    const LocalDate& today, CallerStatistics& statistics) {
+void read_user_file(Platform& platform, RecordProgress& progress,
+                    const Configuration& configuration, const LocalDate& today,
+                    CallerStatistics& statistics) {
   const DateNumbers current = current_date_numbers(today);
   const std::unique_ptr<InputFile> file = open_user_file(platform, configuration);
 
@@ -70,12 +67,20 @@ void read_user_file(Platform& platform, Console& console, const Configuration& c
   RecordReader records(*file, static_cast<std::uint64_t>(record_count));
   for (int record_number = 1; record_number <= record_count; ++record_number) {
     const std::string_view record = records.next();
-    show_progress(console, record_number);
-    const DateNumbers birth = birth_date_numbers(record.substr(kBirthDateOffset, kBirthDateLength));
+    progress.record_reached(record_number);
+    const DateNumbers birth = birth_date_numbers(birth_date_field(record));
     statistics.age_table[record_number] = age_on(current, birth);
     statistics.records_read = record_number;
     tally_age(statistics.groups, statistics.age_table[record_number]);
   }
+}
+
+float finish_statistics(CallerStatistics& statistics) {
+  const float average_age = store_single(
+      checked_divide(age_sum(statistics), statistics.user_count, FailureSite::kAverageAge),
+      FailureSite::kAverageAge);
+  derive_group_figures(statistics.groups, statistics.user_count);
+  return average_age;
 }
 
 }  // namespace quorbel
