@@ -9,7 +9,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_SECONDS ?= 60
 
 .PHONY: all build build-asan test test-packages unit-test demo clean format fuzz fuzz-build lint \
-  bench install package preview
+  bench install package preview test-arm64
 
 all: build
 
@@ -105,9 +105,14 @@ install:
 # $(RELEASE_DIR)/, ARCH=arm64 cross-built in $(ARM64_DIR)/.
 package:
 	$(if $(PACKAGE_DIR),,$(error ARCH=$(ARCH): packages are made for $(HOST_ARCH) and arm64))
+	$(if $(filter $(ARM64_DIR),$(PACKAGE_DIR)),sh tools/debian_packages.sh arm64)
 	cmake -S . -B $(PACKAGE_DIR) $(PACKAGE_FLAGS)
 	cmake --build $(PACKAGE_DIR) -j $(JOBS)
 	cd $(PACKAGE_DIR) && cpack
+
+# The redirected end-to-end tests on the arm64 package's binary under qemu-aarch64.
+test-arm64:
+	bash tools/arm64_test.sh
 
 # docs/ages-ansi.png and docs/ages-plain.png: the demo board's bulletins drawn by ansilove.
 preview: build
