@@ -19,17 +19,17 @@ cleanup() {
   local pid
   for pid in /proc/[0-9]*; do
     # A process still running in the chroot (a test's tmux server) holds it.
-    [[ $(readlink "$pid/root" 2>/dev/null) == "$machine" ]] && kill -9 "${pid#/proc/}" 2>/dev/null
+    [[ $(readlink "$pid/root" 2>/dev/null) == "$machine" ]] && { kill -9 "${pid#/proc/}" 2>/dev/null || true; }
   done
   rm -rf --one-file-system "$machine"
+  rm -f "$machine.log" "$machine-make.log"
 }
 trap cleanup EXIT
 chmod 755 "$machine"
 
 started=$SECONDS
 debootstrap --variant=minbase --include=build-essential,cmake,git bookworm "$machine" "$mirror" \
-  >"$machine.log" 2>&1 || { tail -n 20 "$machine.log" >&2; rm -f "$machine.log"; exit 1; }
-rm -f "$machine.log"
+  >"$machine.log" 2>&1 || { tail -n 20 "$machine.log" >&2; exit 1; }
 echo "fresh machine: debootstrap took $((SECONDS - started)) s"
 cp /etc/resolv.conf "$machine/etc/resolv.conf"
 git clone --quiet --no-hardlinks "$tree" "$machine/home/sysop/quorbel"
@@ -37,13 +37,25 @@ git clone --quiet --no-hardlinks "$tree" "$machine/home/sysop/quorbel"
 jobs=()
 [[ -n ${JOBS:-} ]] && jobs=("JOBS=$JOBS")
 started=$SECONDS
-unshare --mount --propagation private -- sh -c '
+log=$machine-make.log
+# / of the chroot is a mount point of its own, so that the tests' `unshare -m`
+# can make its mounts private there.
+if ! unshare --mount --propagation private -- sh -c '
   set -e
+  mount --bind "$1" "$1"
   mount -t proc proc "$1/proc"
   mount -t sysfs sysfs "$1/sys"
   mount --rbind /dev "$1/dev"
   shift
   exec chroot "$@"' sh "$machine" "$machine" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "${jobs[@]}" \
-  sh -c 'cd /home/sysop/quorbel && make demo && make test'
+  sh -c 'cd /home/sysop/quorbel && make demo && make test' >"$log" 2>&1; then
+  tail -n 150 "$log" >&2
+  rm -f "$log"
+  echo "fresh machine: make demo or make test failed" >&2
+  exit 1
+fi
+# The demo's title row, the two test summaries and what they skipped.
+grep -E 'presents CALLERS BY AGE|tests passed|tests failed|^[[:space:]]+[0-9]+ - .*\(Skipped\)$' "$log" || true
+rm -f "$log"
 echo "fresh machine: make demo and make test took $((SECONDS - started)) s"
