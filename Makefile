@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build build-asan test test-packages unit-test demo clean format fuzz fuzz-build lint \
+.PHONY: all build build-asan test test-packages test-build unit-test demo clean format fuzz fuzz-build lint \
   bench install package preview test-arm64
 
 all: build
@@ -29,18 +29,20 @@ build-asan: $(ASAN_DIR)/CMakeCache.txt
 test-packages:
 	sh tools/debian_packages.sh test
 
-# The whole suite, once on the normal build and once under ASan and UBSan.
-# Configured here with the tests required: `make demo` leaves them out when
+# Configured with the tests required: `make demo` leaves them out when
 # GoogleTest is missing.
-test: test-packages
+test-build: test-packages
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DQUORBEL_TESTS=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# The whole suite, once on the normal build and once under ASan and UBSan.
+test: test-build
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUORBEL_SANITIZE=ON -DQUORBEL_TESTS=ON
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS)
 
-unit-test: build
+unit-test: test-build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -LE e2e
 
 # Runs the program on the demo board and shows the coloured bulletin.

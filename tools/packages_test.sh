@@ -87,6 +87,7 @@ done
 
 echo "== dpkg -i build-release/quorbel_${version}_amd64.deb"
 dpkg -s quorbel >/dev/null 2>&1 && fail "quorbel is installed already; this test needs a machine without it"
+trap 'dpkg -r quorbel >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 dpkg -i "build-release/quorbel_${version}_amd64.deb" >/dev/null
 files=$(dpkg -L quorbel)
 [[ $(command -v quorbel) == /usr/bin/quorbel ]] || fail "quorbel is not on PATH"
