@@ -3,11 +3,13 @@ BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
 RELEASE_DIR ?= build-release
+ARM64_DIR ?= build-arm64
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build build-asan test unit-test demo clean format fuzz fuzz-build lint bench
+.PHONY: all build build-asan test test-packages test-build unit-test demo clean format fuzz fuzz-build lint \
+  bench install package preview test-arm64
 
 all: build
 
@@ -23,12 +25,24 @@ build: $(BUILD_DIR)/CMakeCache.txt
 build-asan: $(ASAN_DIR)/CMakeCache.txt
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
+# The Debian packages the suite needs (tools/debian-packages.txt), installed when missing.
+test-packages:
+	sh tools/debian_packages.sh test
+
+# Configured with the tests required: `make demo` leaves them out when
+# GoogleTest is missing.
+test-build: test-packages
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DQUORBEL_TESTS=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
 # The whole suite, once on the normal build and once under ASan and UBSan.
-test: build build-asan
+test: test-build
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUORBEL_SANITIZE=ON -DQUORBEL_TESTS=ON
+	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS)
 
-unit-test: build
+unit-test: test-build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -LE e2e
 
 # Runs the program on the demo board and shows the coloured bulletin.
@@ -68,9 +82,46 @@ lint: build
 bench:
 	bash bench/run.sh $(RELEASE_DIR)
 
+# ---- Installation and packages ----
+PREFIX ?= /usr/local
+RELEASE_FLAGS = -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DQUORBEL_TESTS=OFF
+HOST_ARCH := $(shell dpkg --print-architecture 2>/dev/null || uname -m)
+ARCH ?= $(HOST_ARCH)
+ifeq ($(ARCH),$(HOST_ARCH))
+PACKAGE_DIR = $(RELEASE_DIR)
+PACKAGE_FLAGS = $(RELEASE_FLAGS)
+else ifeq ($(ARCH),arm64)
+PACKAGE_DIR = $(ARM64_DIR)
+PACKAGE_FLAGS = $(RELEASE_FLAGS) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake
+endif
+
+# The release binary, its manual page and documentation under $(DESTDIR)$(PREFIX).
+install:
+	cmake -S . -B $(RELEASE_DIR) $(RELEASE_FLAGS)
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)" --strip
+
+# quorbel_VERSION_ARCH.deb and quorbel-VERSION-Linux-ARCH.tar.gz: amd64 in
+# $(RELEASE_DIR)/, ARCH=arm64 cross-built in $(ARM64_DIR)/.
+package:
+	$(if $(PACKAGE_DIR),,$(error ARCH=$(ARCH): packages are made for $(HOST_ARCH) and arm64))
+	$(if $(filter $(ARM64_DIR),$(PACKAGE_DIR)),sh tools/debian_packages.sh arm64)
+	cmake -S . -B $(PACKAGE_DIR) $(PACKAGE_FLAGS)
+	cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	cd $(PACKAGE_DIR) && cpack
+
+# The redirected end-to-end tests on the arm64 package's binary under qemu-aarch64.
+test-arm64:
+	bash tools/arm64_test.sh
+
+# docs/ages-ansi.png and docs/ages-plain.png: the demo board's bulletins drawn by ansilove.
+preview: build
+	sh tools/debian_packages.sh preview
+	sh tools/preview.sh $(BUILD_DIR) docs
+
 format:
 	clang-format -i $$(git ls-files 'src/*.cc' 'src/*.h' 'tests/*.cc' 'tests/*.h' 'tools/*.cc' \
 	  'fuzz/*.cc' 'fuzz/*.h' 'bench/*.cc')
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(RELEASE_DIR) examples/demo/run
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(RELEASE_DIR) $(ARM64_DIR) examples/demo/run

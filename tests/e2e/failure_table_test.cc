@@ -113,7 +113,8 @@ std::string small_disk_wrapper(const FaultRow& row) {
   std::string script =
       "mount -t tmpfs -o " + row.disk_options + " tmpfs disk && cp -a stage/. disk/";
   if (!row.mounted.empty()) script += " && " + row.mounted;
-  script += " && touch mounted && \"$0\"; status=$?; ";
+  // "$0" "$@": the binary, or a runner (QUORBEL_TEST_RUNNER) with its arguments and the binary.
+  script += " && touch mounted && \"$0\" \"$@\"; status=$?; ";
   if (!row.unmounted.empty()) script += row.unmounted + "; ";
   script += "cp -a disk/. after/; exit $status";
   return "unshare -m sh -c '" + script + "'";

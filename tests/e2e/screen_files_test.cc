@@ -169,7 +169,8 @@ TEST_F(ScreenFilesTest, FullDiskLeavesTheOldScreensAndNoTemporaryFile) {
   const std::string check =
       "; status=$?; ls -a disk > listing; cat disk/AGES.ANS disk/AGES.BBS > kept;"
       " exit $status";
-  const RunResult result = board.run("", "unshare -m sh -c '" + mount + "\"$0\"" + check + "'");
+  const RunResult result =
+      board.run("", "unshare -m sh -c '" + mount + "\"$0\" \"$@\"" + check + "'");
   if (result.output.empty()) GTEST_SKIP() << "could not mount a tmpfs here";
   EXPECT_EQ(result.exit_status, 61);
   EXPECT_EQ(report_line(result), "Disk full");

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The end-to-end suite, built natively, run on the arm64 release binary (the
+# one `make package ARCH=arm64` ships) under qemu-aarch64. Left out: the
+# terminal (tmux) tests and the interruption tests, which start and signal the
+# binary themselves rather than through the runner; the unit suite runs
+# natively in `make test`.
+#
+#   tools/arm64_test.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+sh tools/debian_packages.sh test arm64
+make build >/dev/null
+make package ARCH=arm64 >/dev/null
+binary=$PWD/build-arm64/quorbel
+readelf -h "$binary" | grep -q 'Machine:.*AArch64' || { echo "$binary is not an arm64 binary" >&2; exit 1; }
+[[ -x build/quorbel_e2e_tests ]] || { echo "build/ has no test suite (GoogleTest missing?)" >&2; exit 1; }
+QUORBEL_TEST_BINARY=$binary QUORBEL_TEST_RUNNER="qemu-aarch64 -L /usr/aarch64-linux-gnu" \
+  build/quorbel_e2e_tests --gtest_brief=1 --gtest_filter='-TerminalTest.*:*InterruptTest.*'

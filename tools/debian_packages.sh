@@ -1,0 +1,52 @@
+#!/bin/sh
+# Checks that the Debian packages of the named groups in tools/debian-packages.txt
+# are installed and installs the missing ones with apt-get (through sudo when not
+# root). Where neither works it names them and fails.
+#
+#   tools/debian_packages.sh SECTION...      e.g. tools/debian_packages.sh test
+set -eu
+list="$(dirname "$0")/debian-packages.txt"
+[ $# -gt 0 ] || { echo "usage: $0 SECTION..." >&2; exit 2; }
+
+wanted=""
+for section in "$@"; do
+  found=$(awk -v want="[$section]" '
+    /^[[:space:]]*(#|$)/ { next }
+    /^\[/ { in_section = ($1 == want); seen = seen || in_section; next }
+    in_section { print $1 }
+    END { if (!seen) exit 1 }' "$list") || {
+    echo "$0: no section [$section] in $list" >&2
+    exit 2
+  }
+  wanted="$wanted $found"
+done
+
+missing=""
+for package in $wanted; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+  [ "$status" = installed ] || missing="$missing $package"
+done
+[ -n "$missing" ] || exit 0
+
+fail() {
+  echo "Missing Debian packages:$missing" >&2
+  echo "$1 Install them and run this again:" >&2
+  echo "  sudo apt-get install$missing" >&2
+  exit 1
+}
+
+command -v apt-get >/dev/null 2>&1 || fail "apt-get is not available here."
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=""
+elif command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || [ -t 0 ]; }; then
+  as_root="sudo"
+else
+  fail "Installing them needs root or sudo."
+fi
+
+echo "Installing missing Debian packages:$missing"
+export DEBIAN_FRONTEND=noninteractive
+# A fresh machine may have no package lists yet.
+$as_root apt-get update -qq || fail "apt-get update failed."
+# shellcheck disable=SC2086 # one word a package
+$as_root apt-get install -y -qq --no-install-recommends $missing </dev/null || fail "apt-get install failed."
