@@ -25,9 +25,10 @@ Display make_display(Platform& platform, bool redirected) {
 
 }  // namespace
 
-Console::Console(Platform& platform)
+Console::Console(Platform& platform, ConsoleMode mode)
     : platform_(platform),
-      redirected_(!platform.stdout_is_terminal()),
+      quiet_(mode == ConsoleMode::kQuiet),
+      redirected_(quiet_ || !platform.stdout_is_terminal()),
       display_(make_display(platform, redirected_)) {
   pending_.reserve(kOutputBlock);
   if (!redirected_) {
@@ -57,6 +58,7 @@ void Console::set_colour(int foreground, int background) {
 void Console::move_cursor(int row, int column) { display_.move_cursor(row, column); }
 
 void Console::write_text(std::string_view text, bool line_end) {
+  if (quiet_) return;
   if (!redirected_) {
     display_.write_text(text, line_end);
     after_write();

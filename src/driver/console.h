@@ -20,9 +20,16 @@ inline constexpr int kLightGreen = 10;
 inline constexpr int kLightCyan = 11;
 inline constexpr int kBrightWhite = 15;
 
+enum class ConsoleMode {
+  kShow,
+  // Draws nothing and sends no terminal control; only write_stream reaches
+  // standard output, as plain bytes.
+  kQuiet,
+};
+
 class Console {
  public:
-  explicit Console(Platform& platform);
+  explicit Console(Platform& platform, ConsoleMode mode = ConsoleMode::kShow);
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -46,6 +53,7 @@ class Console {
   void after_write();
 
   Platform& platform_;
+  bool quiet_;
   bool redirected_;
   Display display_;
   std::unique_ptr<TerminalView> view_;

@@ -1,6 +1,7 @@
 #include "driver/run.h"
 
 #include <new>
+#include <optional>
 #include <string>
 
 #include "common/run_failure.h"
@@ -38,8 +39,9 @@ void show_screen_progress(Console& console, int row, std::string_view label,
   console.flush();
 }
 
-void run_sequence(Platform& platform, Console& console) {
+void run_sequence(Platform& platform, Console& console, const RunOptions& options) {
   show_banner(console);
+  if (options.directory) platform.change_directory(*options.directory);
   const Configuration configuration = read_configuration(platform);
   CallerStatistics statistics;
   clear_counts(statistics.groups);
@@ -48,25 +50,28 @@ void run_sequence(Platform& platform, Console& console) {
   read_user_file(platform, console, configuration, today, statistics);
   finish_statistics(console, statistics);
 
-  show_screen_progress(console, 8, "Creating Ansi Screen: ", configuration.screen_base + ".ANS");
-  write_ansi_screen(platform, configuration, statistics.groups, palette);
-  show_screen_progress(console, 9, "Creating Mono Screen: ", configuration.screen_base + ".BBS");
-  write_plain_screen(platform, configuration, statistics.groups);
+  const std::string ansi_path = configuration.screen_base + options.ansi_extension;
+  show_screen_progress(console, 8, "Creating Ansi Screen: ", ansi_path);
+  write_ansi_screen(platform, ansi_path, configuration, statistics.groups, palette,
+                    options.sauce ? std::optional<LocalDate>(today) : std::nullopt);
+  const std::string plain_path = configuration.screen_base + options.plain_extension;
+  show_screen_progress(console, 9, "Creating Mono Screen: ", plain_path);
+  write_plain_screen(platform, plain_path, configuration, statistics.groups);
 }
 
 }  // namespace
 
-int run(Platform& platform) {
-  Console console(platform);
+int run(Platform& platform, const RunOptions& options) {
+  Console console(platform, options.quiet ? ConsoleMode::kQuiet : ConsoleMode::kShow);
   try {
     try {
-      run_sequence(platform, console);
+      run_sequence(platform, console, options);
     } catch (const std::bad_alloc&) {
       // The age table is the run's one large allocation, but any may fail.
       throw RunFailure(Failure::kOutOfMemory, FailureSite::kMemory);
     }
   } catch (const RunFailure& failure) {
-    stop_run(platform, console, failure);
+    stop_run(platform, console, failure, !options.no_wait);
     return failure.number();
   }
   console.finish();

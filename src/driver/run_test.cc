@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/fake_platform.h"
 
@@ -69,6 +70,73 @@ TEST_F(RunTest, FailureWhileAScreenIsWrittenKeepsTheOldScreens) {
   EXPECT_NE(platform.stdout_bytes.find(
                 "Creating Ansi Screen: AGES.ANS\r\n\r\nDisk full in module QUORBL11"),
             std::string::npos);
+}
+
+TEST_F(RunTest, DirectoryIsEnteredBeforeTheConfigurationIsRead) {
+  RunOptions options;
+  options.directory = "/bbs";
+  platform.fail(FakeOperation::kChangeDirectory, "/bbs", Failure::kPathNotFound);
+  EXPECT_EQ(run(platform, options), 76);
+  EXPECT_TRUE(platform.directories_entered.empty());
+  EXPECT_EQ(platform.files.count("AGES.ANS"), 0u);
+  EXPECT_NE(platform.stdout_bytes.find("Path not found in module QUORBL11 at address 1A3F:0110"),
+            std::string::npos);
+
+  FakePlatform entered;
+  entered.files = {{"USERS.DAT", ""}};  // no QUORBEL.CFG: the read fails after the change
+  EXPECT_EQ(run(entered, options), 53);
+  EXPECT_EQ(entered.directories_entered, std::vector<std::string>{"/bbs"});
+}
+
+TEST_F(RunTest, QuietAndNoWaitOnATerminal) {
+  struct Case {
+    bool quiet;
+    bool no_wait;
+    bool configured;
+  };
+  for (const Case c : {Case{true, false, true}, Case{true, false, false}, Case{false, true, false},
+                       Case{true, true, false}}) {
+    SCOPED_TRACE(std::to_string(c.quiet) + std::to_string(c.no_wait) +
+                 std::to_string(c.configured));
+    FakePlatform terminal;
+    terminal.files = platform.files;
+    if (!c.configured) terminal.files.erase("QUORBEL.CFG");
+    terminal.stdout_terminal = true;
+    terminal.stdin_terminal = true;
+    RunOptions options;
+    options.quiet = c.quiet;
+    options.no_wait = c.no_wait;
+    EXPECT_EQ(run(terminal, options), c.configured ? 0 : 53);
+    EXPECT_EQ(terminal.keys_waited, !c.configured && !c.no_wait ? 1 : 0);
+    const std::string report = "\r\nFile not found in module QUORBL11 at address 1A3F:0210\r\n";
+    if (c.quiet) {
+      // Nothing drawn and no terminal control: only the report (and the prompt).
+      std::string expected = c.configured ? "" : report;
+      if (!c.configured && !c.no_wait) expected += "\r\nHit any key to return to system\r\n";
+      EXPECT_EQ(terminal.stdout_bytes, expected);
+    } else {
+      EXPECT_NE(terminal.stdout_bytes.find("Quorbel v1.1"), std::string::npos);
+      EXPECT_EQ(terminal.stdout_bytes.find("Hit any key"), std::string::npos);
+    }
+    EXPECT_EQ(terminal.files.count("AGES.ANS"), c.configured ? 1u : 0u);
+  }
+}
+
+TEST_F(RunTest, ExtensionsAndSauceNameAndEndTheScreens) {
+  RunOptions options;
+  options.ansi_extension = ".ans";
+  options.plain_extension = ".asc";
+  options.sauce = true;
+  EXPECT_EQ(run(platform, options), 0);
+  EXPECT_EQ(platform.files.count("AGES.ANS"), 0u);
+  EXPECT_EQ(platform.files.count("AGES.BBS"), 0u);
+  const std::string& ansi = platform.files["AGES.ans"];
+  ASSERT_GT(ansi.size(), 129u);
+  EXPECT_EQ(ansi.substr(ansi.size() - 129, 8), "\x1ASAUCE00");
+  EXPECT_EQ(ansi.substr(ansi.size() - 128 + 82, 8), "20261222") << "the run's date";
+  EXPECT_EQ(platform.files["AGES.asc"].find('\x1A'), std::string::npos);
+  EXPECT_NE(platform.stdout_bytes.find("Creating Ansi Screen: AGES.ans\r\n"), std::string::npos);
+  EXPECT_NE(platform.stdout_bytes.find("Creating Mono Screen: AGES.asc\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -57,6 +57,9 @@ class Platform {
   // same directory, created now so that refusals are reported before any byte.
   virtual std::unique_ptr<ReplacementFile> begin_replacement(const std::string& path) = 0;
 
+  // Makes `path` the current directory for every later relative path.
+  virtual void change_directory(const std::string& path) = 0;
+
   virtual LocalDate local_date() = 0;
   virtual std::uint64_t monotonic_milliseconds() = 0;
 

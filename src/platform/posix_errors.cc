@@ -40,6 +40,7 @@ Failure failure_for_errno(int error, FileAction action) {
       // A configuration file that cannot be opened for any other reason is not there.
       return Failure::kFileNotFound;
     case FileAction::kOpenUserFile:
+    case FileAction::kEnterDirectory:
       return error == ENOENT ? Failure::kPathNotFound : Failure::kPathFileAccessError;
     case FileAction::kCreateFile:
       if (error == ENOENT) return Failure::kPathNotFound;

@@ -9,6 +9,7 @@ namespace quorbel {
 enum class FileAction {
   kOpenConfiguration,  // an existing file opened for reading only
   kOpenUserFile,       // opening an existing user file
+  kEnterDirectory,     // making a directory the current one
   kCreateFile,         // creating a missing user file or a screen's new file
   kRead,
   kWrite,  // writing, flushing or putting a screen file in place

@@ -47,6 +47,10 @@ TEST(PosixErrorsTest, EveryReasonHasItsFailure) {
       {EMFILE, FileAction::kOpenUserFile, Failure::kPathFileAccessError},
       {ENOENT, FileAction::kOpenUserFile, Failure::kPathNotFound},
       {ENOENT, FileAction::kCreateFile, Failure::kPathNotFound},
+      // A directory that cannot be entered (-C).
+      {ENOENT, FileAction::kEnterDirectory, Failure::kPathNotFound},
+      {ENOTDIR, FileAction::kEnterDirectory, Failure::kPathNotFound},
+      {EACCES, FileAction::kEnterDirectory, Failure::kPathFileAccessError},
       // A full disk is a failure of writing only.
       {ENOSPC, FileAction::kWrite, Failure::kDiskFull},
       {EDQUOT, FileAction::kWrite, Failure::kDiskFull},

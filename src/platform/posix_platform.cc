@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/interrupt_guard.h"
+#include "platform/posix_errors.h"
 
 namespace quorbel {
 namespace {
@@ -23,6 +24,13 @@ constexpr long kKeyPauseNanoseconds = 150'000'000;
 PosixPlatform::PosixPlatform()
     : stdout_terminal_(isatty(STDOUT_FILENO) == 1), stdin_terminal_(isatty(STDIN_FILENO) == 1) {
   install_interrupt_handlers();
+}
+
+void PosixPlatform::change_directory(const std::string& path) {
+  if (chdir(path.c_str()) != 0) {
+    throw RunFailure(failure_for_errno(errno, FileAction::kEnterDirectory),
+                     FailureSite::kEnterDirectory);
+  }
 }
 
 LocalDate PosixPlatform::local_date() {

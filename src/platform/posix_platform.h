@@ -14,6 +14,7 @@ class PosixPlatform : public Platform {
   std::unique_ptr<InputFile> open_for_reading(const std::string& path) override;
   std::unique_ptr<InputFile> open_user_file(const std::string& path) override;
   std::unique_ptr<ReplacementFile> begin_replacement(const std::string& path) override;
+  void change_directory(const std::string& path) override;
   LocalDate local_date() override;
   std::uint64_t monotonic_milliseconds() override;
   bool stdout_is_terminal() override { return stdout_terminal_; }

@@ -23,8 +23,8 @@ class ScreenWriterTest : public ::testing::Test {
   // Writes both screens in run order; the plain one is not attempted once the ANSI one fails.
   int write_both() {
     try {
-      write_ansi_screen(platform, configuration, groups, ansi_palette());
-      write_plain_screen(platform, configuration, groups);
+      write_ansi_screen(platform, ansi_path, configuration, groups, ansi_palette());
+      write_plain_screen(platform, plain_path, configuration, groups);
     } catch (const RunFailure& failure) {
       return failure.number();
     }

@@ -9,6 +9,7 @@ namespace quorbel::testing {
 struct RunResult {
   int exit_status = -1;  // 128 + signal when killed by a signal
   std::string output;    // everything the program wrote to standard output
+  std::string errors;    // standard error, captured by run_with() only
 };
 
 class BoardDirectory {
@@ -38,10 +39,20 @@ class BoardDirectory {
   // standard output into a file. `shell_prefix` (e.g. "ulimit -n 5;") runs
   // first; `wrapper` (e.g. a setpriv command line) runs the binary.
   RunResult run(const std::string& shell_prefix = "", const std::string& wrapper = "") const;
+  // The same with command-line arguments (each passed as it is) and standard
+  // error captured as well.
+  RunResult run_with(const std::vector<std::string>& arguments,
+                     const std::string& shell_prefix = "", const std::string& wrapper = "") const;
 
  private:
+  RunResult execute(const std::vector<std::string>& arguments, const std::string& shell_prefix,
+                    const std::string& wrapper, bool capture_errors) const;
+
   std::string path_;
 };
+
+// `text` in single quotes for sh, each ' inside written '\''.
+std::string shell_quoted(const std::string& text);
 
 // Path of the binary under test: QUORBEL_TEST_BINARY when set, else the one just built.
 std::string quorbel_binary();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/run_failure.h"
 #include "platform/platform.h"
@@ -20,6 +21,7 @@ enum class FakeOperation {
   kBeginReplacement,
   kWrite,
   kCommit,
+  kChangeDirectory,
 };
 
 class FakePlatform : public Platform {
@@ -33,6 +35,8 @@ class FakePlatform : public Platform {
   std::string stdout_bytes;
   std::string restore_bytes;
   int keys_waited = 0;
+  // Every directory the run made current, in order.
+  std::vector<std::string> directories_entered;
   int stdout_writes = 0;
   // Bytes that replacement files may still write before the disk is full.
   std::optional<std::uint64_t> free_space;
@@ -50,6 +54,10 @@ class FakePlatform : public Platform {
   std::unique_ptr<InputFile> open_for_reading(const std::string& path) override;
   std::unique_ptr<InputFile> open_user_file(const std::string& path) override;
   std::unique_ptr<ReplacementFile> begin_replacement(const std::string& path) override;
+  void change_directory(const std::string& path) override {
+    check_fault(FakeOperation::kChangeDirectory, path, FailureSite::kEnterDirectory);
+    directories_entered.push_back(path);
+  }
   LocalDate local_date() override { return date; }
   std::uint64_t monotonic_milliseconds() override { return clock_ms_ += clock_step_ms; }
   bool stdout_is_terminal() override { return stdout_terminal; }
