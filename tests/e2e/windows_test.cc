@@ -98,8 +98,9 @@ TEST_F(WindowsTest, PathsWrittenTheWindowsWayReachTheSameFiles) {
   for (const Case& c : cases) {
     BoardDirectory other;
     const auto placed = [&other](std::string text) {
-      for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{z}", on_drive_z(other.path())},
-                                        {"{p}", other.path()}}) {
+      for (const auto& [mark, value] :
+           {std::pair<std::string, std::string>{"{z}", on_drive_z(other.path())},
+            {"{p}", other.path()}}) {
         const std::size_t at = text.find(mark);
         if (at != std::string::npos) text.replace(at, mark.size(), value);
       }
@@ -117,11 +118,19 @@ TEST_F(WindowsTest, PathsWrittenTheWindowsWayReachTheSameFiles) {
 }
 
 TEST_F(WindowsTest, CodePage437NamesGetTheirOwnLetters) {
-  board.write_configuration("Board", "", "\x81" "BER\xE1");
+  board.write_configuration("Board", "",
+                            "\x81"
+                            "BER\xE1");
   const RunResult result = board.run();
   EXPECT_EQ(result.exit_status, 0) << result.output;
-  EXPECT_TRUE(board.exists("\xC3\xBC" "BER\xC3\x9F.ANS")) << board.listing();
-  EXPECT_TRUE(board.exists("\xC3\xBC" "BER\xC3\x9F.BBS")) << board.listing();
+  EXPECT_TRUE(
+      board.exists("\xC3\xBC"
+                   "BER\xC3\x9F.ANS"))
+      << board.listing();
+  EXPECT_TRUE(
+      board.exists("\xC3\xBC"
+                   "BER\xC3\x9F.BBS"))
+      << board.listing();
 }
 
 TEST_F(WindowsTest, NamesWindowsCannotTakeAreBadFileNames) {
