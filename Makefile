@@ -77,7 +77,8 @@ bench:
 # quorbel.exe for 64-bit Windows, cross-built with MinGW-w64 and linked statically.
 $(WINDOWS_DIR)/CMakeCache.txt:
 	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
-	  -DCMAKE_BUILD_TYPE=Release
+	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE='-O2 -DNDEBUG' \
+	  -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s
 
 windows: $(WINDOWS_DIR)/CMakeCache.txt
 	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target quorbel

@@ -1,8 +1,9 @@
 // Files on Windows: the configuration and the user file, opened so that a
 // running board holding them is never disturbed, and the safe replacement of
 // the screen files through a temporary file and ReplaceFileW / MoveFileExW.
-#include <bcrypt.h>
 #include <windows.h>
+// bcrypt.h needs the types of windows.h.
+#include <bcrypt.h>
 
 #include <string>
 
