@@ -39,9 +39,10 @@ FileFault file_fault_for_windows_error(DWORD error) {
       return FileFault::kNoSpace;
     case ERROR_GEN_FAILURE:
     case ERROR_IO_DEVICE:
+      return FileFault::kIoError;
     case ERROR_READ_FAULT:
     case ERROR_WRITE_FAULT:
-      return FileFault::kIoError;
+      return FileFault::kDeviceFault;
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_UNIT:
     case ERROR_DEV_NOT_EXIST:

@@ -59,17 +59,13 @@ class WindowsInputFile : public InputFile {
   HANDLE handle_;
 };
 
-std::unique_ptr<InputFile> open_for_reading(const std::string& path, DWORD disposition) {
-  const std::wstring name = api_path(windows_path(path));
-  const HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ, kShareAll, nullptr, disposition,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    // Windows answers "access denied" for a directory opened as a file.
-    if (error == ERROR_ACCESS_DENIED && is_directory(name)) fail(FileFault::kNotRegularFile);
-    fail_with_windows_error(error);
-  }
-  // A device (CON, NUL, COM1), a pipe or a directory is not a file to read.
+HANDLE open_handle(const std::wstring& name, DWORD disposition) {
+  return CreateFileW(name.c_str(), GENERIC_READ, kShareAll, nullptr, disposition,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+// A device (CON, NUL, COM1), a pipe or a directory is not a file to read.
+std::unique_ptr<InputFile> regular_input(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION information{};
   const bool regular = GetFileType(handle) == FILE_TYPE_DISK &&
                        GetFileInformationByHandle(handle, &information) &&
@@ -79,6 +75,14 @@ std::unique_ptr<InputFile> open_for_reading(const std::string& path, DWORD dispo
     fail(FileFault::kNotRegularFile);
   }
   return std::make_unique<WindowsInputFile>(handle);
+}
+
+[[noreturn]] void fail_to_open(const std::wstring& name, DWORD error, bool while_creating) {
+  // Windows answers "access denied" for a directory opened as a file.
+  if (error == ERROR_ACCESS_DENIED && is_directory(name)) {
+    throw FileError(FileFault::kNotRegularFile, while_creating);
+  }
+  throw FileError(file_fault_for_windows_error(error), while_creating);
 }
 
 // Six random letters and digits; a name already taken is simply tried again.
@@ -193,11 +197,23 @@ class WindowsReplacement : public ReplacementFile {
 }  // namespace
 
 std::unique_ptr<InputFile> WindowsPlatform::open_existing(const std::string& path) {
-  return open_for_reading(path, OPEN_EXISTING);
+  const std::wstring name = api_path(windows_path(path));
+  const HANDLE handle = open_handle(name, OPEN_EXISTING);
+  if (handle == INVALID_HANDLE_VALUE) fail_to_open(name, GetLastError(), false);
+  return regular_input(handle);
 }
 
 std::unique_ptr<InputFile> WindowsPlatform::open_or_create(const std::string& path) {
-  return open_for_reading(path, OPEN_ALWAYS);
+  const std::wstring name = api_path(windows_path(path));
+  HANDLE handle = open_handle(name, OPEN_EXISTING);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND) fail_to_open(name, error, false);
+    // Made now; a file another program made meanwhile is simply opened.
+    handle = open_handle(name, OPEN_ALWAYS);
+    if (handle == INVALID_HANDLE_VALUE) fail_to_open(name, GetLastError(), true);
+  }
+  return regular_input(handle);
 }
 
 std::unique_ptr<ReplacementFile> WindowsPlatform::begin_replacement(const std::string& path) {
