@@ -105,7 +105,12 @@ windows-zip: windows
 # that run with redirected output, and the cases only Windows has. Its own wine
 # prefix in the build directory, made on the first run.
 WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_DIR))/wine WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
-WINDOWS_E2E = BulletinTest.*:RunTest.*:WindowsTest.*:ScreenFilesTest.TooLongBoardNameKeepsBothOldScreens:ScreenFilesTest.LongestFileNamesStillWork:FailureTable*
+WINDOWS_E2E_FAULTS = UsersDirectoryMissing UsersDirectoryIsAFile UsersDirectoryNameTooLong \
+  UserFileIsADirectory DirectoryNamedLikeThePlainScreen
+WINDOWS_E2E = BulletinTest.*:RunTest.*:WindowsTest.*:$\
+  ScreenFilesTest.RefusedTargetsAreReportedAndNothingElseChanges:$\
+  ScreenFilesTest.TooLongBoardNameKeepsBothOldScreens:ScreenFilesTest.LongestFileNamesStillWork:$\
+  $(subst $(eval) ,:,$(addprefix Faults/FailureTableTest.*/,$(WINDOWS_E2E_FAULTS)))
 WINDOWS_E2E_QUICK = BulletinTest.ExampleBoardGivesTheGoldenScreens:RunTest.ConfigurationFaults:WindowsTest.*
 define run_windows_suite
 	$(WINE_ENV) wineboot --init >/dev/null 2>&1 || true
