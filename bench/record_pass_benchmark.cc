@@ -10,6 +10,7 @@
 #include "config/configuration.h"
 #include "driver/console.h"
 #include "stats/caller_statistics.h"
+#include "common/run_failure.h"
 #include "support/fake_platform.h"
 
 namespace quorbel {

@@ -47,9 +47,9 @@ class BoardPlatform : public FakePlatform {
     files["QUORBEL.CFG"] = board.configuration;
   }
 
-  std::unique_ptr<InputFile> open_user_file(const std::string& path) override {
+  std::unique_ptr<InputFile> open_or_create(const std::string& path) override {
     files.try_emplace(path, user_file_);
-    return FakePlatform::open_user_file(path);
+    return FakePlatform::open_or_create(path);
   }
 
  private:

@@ -3,7 +3,7 @@
 
 #include "driver/command_line.h"
 #include "driver/run.h"
-#include "platform/posix_platform.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -27,6 +27,6 @@ int main(int argc, char** argv) {
     case quorbel::CommandAction::kRun:
       break;
   }
-  quorbel::PosixPlatform platform;
-  return quorbel::run(platform, command.options);
+  const std::unique_ptr<quorbel::Platform> platform = quorbel::default_platform();
+  return quorbel::run(*platform, command.options);
 }

@@ -14,14 +14,10 @@ constexpr std::uint64_t kFrameIntervalMs = 16;
 // Redirected output is handed to the OS in blocks of this size.
 constexpr std::size_t kOutputBlock = 64 * 1024;
 
-// Larger sizes are a terminal's mistake, not a display to model.
-constexpr int kLargestDisplay = 1000;
-
-Display make_display(Platform& platform, bool redirected) {
-  if (redirected) return Display(kStreamColumns, 25);
-  const TerminalSize size = platform.terminal_size();
-  return Display(std::min(size.columns, kLargestDisplay), std::min(size.rows, kLargestDisplay));
-}
+// The run's picture is the PC's 80x25 text screen whatever the window's size;
+// the terminal view shows the part of it that the window has room for.
+constexpr int kDisplayColumns = 80;
+constexpr int kDisplayRows = 25;
 
 }  // namespace
 
@@ -29,10 +25,10 @@ Console::Console(Platform& platform, ConsoleMode mode)
     : platform_(platform),
       quiet_(mode == ConsoleMode::kQuiet),
       redirected_(quiet_ || !platform.stdout_is_terminal()),
-      display_(make_display(platform, redirected_)) {
+      display_(kDisplayColumns, kDisplayRows) {
   pending_.reserve(kOutputBlock);
   if (!redirected_) {
-    view_ = std::make_unique<TerminalView>(display_);
+    view_ = std::make_unique<TerminalView>(display_, platform_.terminal_size());
     platform_.set_terminal_restore(TerminalView::restore_sequence());
     pending_ += TerminalView::start_sequence();
   }

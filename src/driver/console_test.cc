@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/run_failure.h"
 #include "support/fake_platform.h"
 
 namespace quorbel {

@@ -7,6 +7,7 @@
 #include <regex>
 #include <string>
 
+#include "common/run_failure.h"
 #include "driver/run.h"
 #include "support/fake_platform.h"
 
@@ -26,6 +27,7 @@ struct InjectedFault {
   const char* name;
   FakeOperation operation;
   const char* path;
+  FileFault fault;
   Failure failure;
   const char* text;
   Stop stop;
@@ -83,7 +85,7 @@ TEST_P(InjectedFailureTest, IsReportedAndLeavesEveryFileAsItWas) {
   const InjectedFault& fault = GetParam();
   FakePlatform platform;
   set_up_board(platform);
-  platform.fail(fault.operation, fault.path, fault.failure);
+  platform.fail(fault.operation, fault.path, fault.fault);
 
   EXPECT_EQ(run(platform), static_cast<int>(fault.failure));
 
@@ -102,43 +104,45 @@ TEST_P(InjectedFailureTest, IsReportedAndLeavesEveryFileAsItWas) {
 }
 
 constexpr InjectedFault kInjectedFaults[] = {
-    {"ConfigurationLockedByAnotherProgram", FakeOperation::kOpenForReading, "QUORBEL.CFG",
+    {"ConfigurationLockedByAnotherProgram", FakeOperation::kOpenExisting, "QUORBEL.CFG",
+     FileFault::kInUse, Failure::kPermissionDenied, "Permission denied", Stop::kConfiguration},
+    {"ConfigurationDriveNotReady", FakeOperation::kOpenExisting, "QUORBEL.CFG",
+     FileFault::kNotReady, Failure::kDiskNotReady, "Disk not ready", Stop::kConfiguration},
+    {"ConfigurationReadHitsALockedRange", FakeOperation::kRead, "QUORBEL.CFG", FileFault::kInUse,
      Failure::kPermissionDenied, "Permission denied", Stop::kConfiguration},
-    {"ConfigurationDriveNotReady", FakeOperation::kOpenForReading, "QUORBEL.CFG",
-     Failure::kDiskNotReady, "Disk not ready", Stop::kConfiguration},
-    {"ConfigurationReadHitsALockedRange", FakeOperation::kRead, "QUORBEL.CFG",
-     Failure::kPermissionDenied, "Permission denied", Stop::kConfiguration},
-    {"ConfigurationReadDeviceFault", FakeOperation::kRead, "QUORBEL.CFG", Failure::kDeviceFault,
-     "Device fault", Stop::kConfiguration},
+    {"ConfigurationReadDeviceFault", FakeOperation::kRead, "QUORBEL.CFG", FileFault::kDeviceFault,
+     Failure::kDeviceFault, "Device fault", Stop::kConfiguration},
     {"ConfigurationReadMediumUnreadable", FakeOperation::kRead, "QUORBEL.CFG",
-     Failure::kDiskMediaError, "Disk-media error", Stop::kConfiguration},
-    {"UserFileLockedByAnotherProgram", FakeOperation::kOpenUserFile, "USERS.DAT",
+     FileFault::kMediaError, Failure::kDiskMediaError, "Disk-media error", Stop::kConfiguration},
+    {"UserFileLockedByAnotherProgram", FakeOperation::kOpenOrCreate, "USERS.DAT", FileFault::kInUse,
      Failure::kPermissionDenied, "Permission denied", Stop::kUserFile},
-    {"UserFileDriveMissing", FakeOperation::kOpenUserFile, "USERS.DAT", Failure::kDeviceUnavailable,
-     "Device unavailable", Stop::kUserFile},
-    {"UserFileReadHitsALockedRecord", FakeOperation::kRead, "USERS.DAT", Failure::kPermissionDenied,
-     "Permission denied", Stop::kUserFile},
-    {"UserFileReadDeviceFault", FakeOperation::kRead, "USERS.DAT", Failure::kDeviceFault,
-     "Device fault", Stop::kUserFile},
-    {"UserFileReadDriveNotReady", FakeOperation::kRead, "USERS.DAT", Failure::kDiskNotReady,
-     "Disk not ready", Stop::kUserFile},
+    {"UserFileDriveMissing", FakeOperation::kOpenOrCreate, "USERS.DAT",
+     FileFault::kDeviceUnavailable, Failure::kDeviceUnavailable, "Device unavailable",
+     Stop::kUserFile},
+    {"UserFileReadHitsALockedRecord", FakeOperation::kRead, "USERS.DAT", FileFault::kInUse,
+     Failure::kPermissionDenied, "Permission denied", Stop::kUserFile},
+    {"UserFileReadDeviceFault", FakeOperation::kRead, "USERS.DAT", FileFault::kDeviceFault,
+     Failure::kDeviceFault, "Device fault", Stop::kUserFile},
+    {"UserFileReadDriveNotReady", FakeOperation::kRead, "USERS.DAT", FileFault::kNotReady,
+     Failure::kDiskNotReady, "Disk not ready", Stop::kUserFile},
     {"AnsiScreenDriveMissing", FakeOperation::kBeginReplacement, "AGES.ANS",
-     Failure::kDeviceUnavailable, "Device unavailable", Stop::kAnsiScreen},
+     FileFault::kDeviceUnavailable, Failure::kDeviceUnavailable, "Device unavailable",
+     Stop::kAnsiScreen},
     {"AnsiScreenMediumUnreadable", FakeOperation::kBeginReplacement, "AGES.ANS",
-     Failure::kDiskMediaError, "Disk-media error", Stop::kAnsiScreen},
-    {"AnsiScreenWriteFault", FakeOperation::kWrite, "AGES.ANS", Failure::kDeviceFault,
-     "Device fault", Stop::kAnsiScreen},
-    {"AnsiScreenWriteHitsALock", FakeOperation::kWrite, "AGES.ANS", Failure::kPermissionDenied,
-     "Permission denied", Stop::kAnsiScreen},
-    {"AnsiScreenFaultWhenPutInPlace", FakeOperation::kCommit, "AGES.ANS", Failure::kDeviceIoError,
-     "Device I/O error", Stop::kAnsiScreen},
-    {"PlainScreenDriveNotReady", FakeOperation::kBeginReplacement, "AGES.BBS",
+     FileFault::kMediaError, Failure::kDiskMediaError, "Disk-media error", Stop::kAnsiScreen},
+    {"AnsiScreenWriteFault", FakeOperation::kWrite, "AGES.ANS", FileFault::kDeviceFault,
+     Failure::kDeviceFault, "Device fault", Stop::kAnsiScreen},
+    {"AnsiScreenWriteHitsALock", FakeOperation::kWrite, "AGES.ANS", FileFault::kInUse,
+     Failure::kPermissionDenied, "Permission denied", Stop::kAnsiScreen},
+    {"AnsiScreenFaultWhenPutInPlace", FakeOperation::kCommit, "AGES.ANS", FileFault::kIoError,
+     Failure::kDeviceIoError, "Device I/O error", Stop::kAnsiScreen},
+    {"PlainScreenDriveNotReady", FakeOperation::kBeginReplacement, "AGES.BBS", FileFault::kNotReady,
      Failure::kDiskNotReady, "Disk not ready", Stop::kPlainScreen},
-    {"PlainScreenWriteFault", FakeOperation::kWrite, "AGES.BBS", Failure::kDeviceFault,
-     "Device fault", Stop::kPlainScreen},
-    {"PlainScreenWriteDeviceIoError", FakeOperation::kWrite, "AGES.BBS", Failure::kDeviceIoError,
-     "Device I/O error", Stop::kPlainScreen},
-    {"PlainScreenLockedWhenPutInPlace", FakeOperation::kCommit, "AGES.BBS",
+    {"PlainScreenWriteFault", FakeOperation::kWrite, "AGES.BBS", FileFault::kDeviceFault,
+     Failure::kDeviceFault, "Device fault", Stop::kPlainScreen},
+    {"PlainScreenWriteDeviceIoError", FakeOperation::kWrite, "AGES.BBS", FileFault::kIoError,
+     Failure::kDeviceIoError, "Device I/O error", Stop::kPlainScreen},
+    {"PlainScreenLockedWhenPutInPlace", FakeOperation::kCommit, "AGES.BBS", FileFault::kInUse,
      Failure::kPermissionDenied, "Permission denied", Stop::kPlainScreen},
 };
 

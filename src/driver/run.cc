@@ -1,9 +1,11 @@
 #include "driver/run.h"
 
+#include <cstdlib>
 #include <new>
 #include <optional>
 #include <string>
 
+#include "common/file_failure.h"
 #include "common/run_failure.h"
 #include "config/configuration.h"
 #include "driver/console.h"
@@ -41,7 +43,10 @@ void show_screen_progress(Console& console, int row, std::string_view label,
 
 void run_sequence(Platform& platform, Console& console, const RunOptions& options) {
   show_banner(console);
-  if (options.directory) platform.change_directory(*options.directory);
+  if (options.directory) {
+    at_site(FailureSite::kEnterDirectory, FileStep::kOpenExisting,
+            [&] { platform.change_directory(*options.directory); });
+  }
   const Configuration configuration = read_configuration(platform);
   CallerStatistics statistics;
   clear_counts(statistics.groups);
@@ -57,24 +62,72 @@ void run_sequence(Platform& platform, Console& console, const RunOptions& option
   const std::string plain_path = configuration.screen_base + options.plain_extension;
   show_screen_progress(console, 9, "Creating Mono Screen: ", plain_path);
   write_plain_screen(platform, plain_path, configuration, statistics.groups);
+  platform.finish_replacements();
+}
+
+// On an exhausted heap the exception that reports it needs memory too, and so
+// does the report. This reserve is given back at the first allocation that fails,
+// so the failure can be thrown and reported through the one failure path.
+class MemoryReserve {
+ public:
+  MemoryReserve() {
+    reserve_ = std::malloc(kReserveBytes);
+    std::set_new_handler(&give_back);
+  }
+  ~MemoryReserve() {
+    std::set_new_handler(nullptr);
+    std::free(reserve_);
+    reserve_ = nullptr;
+  }
+  MemoryReserve(const MemoryReserve&) = delete;
+  MemoryReserve& operator=(const MemoryReserve&) = delete;
+
+ private:
+  static constexpr std::size_t kReserveBytes = 64 * 1024;
+
+  static void give_back() {
+    std::free(reserve_);
+    reserve_ = nullptr;
+    std::set_new_handler(nullptr);
+    throw std::bad_alloc();
+  }
+
+  static inline void* reserve_ = nullptr;
+};
+
+// With no console there is no screen to keep tidy: the report goes out as it is,
+// once the console's freed memory lets it be composed at all.
+void report_without_console(Platform& platform, const RunFailure& failure) {
+  try {
+    platform.write_stdout(failure_report(failure));
+  } catch (const std::bad_alloc&) {
+    // The exit status still tells the failure.
+  }
 }
 
 }  // namespace
 
 int run(Platform& platform, const RunOptions& options) {
-  Console console(platform, options.quiet ? ConsoleMode::kQuiet : ConsoleMode::kShow);
+  const MemoryReserve reserve;
+  std::optional<Console> console;
   try {
     try {
-      run_sequence(platform, console, options);
+      // The console's buffers are the run's first allocations: inside, like all the others.
+      console.emplace(platform, options.quiet ? ConsoleMode::kQuiet : ConsoleMode::kShow);
+      run_sequence(platform, *console, options);
     } catch (const std::bad_alloc&) {
       // The age table is the run's one large allocation, but any may fail.
       throw RunFailure(Failure::kOutOfMemory, FailureSite::kMemory);
     }
   } catch (const RunFailure& failure) {
-    stop_run(platform, console, failure, !options.no_wait);
+    if (console) {
+      stop_run(platform, *console, failure, !options.no_wait);
+    } else {
+      report_without_console(platform, failure);
+    }
     return failure.number();
   }
-  console.finish();
+  console->finish();
   return 0;
 }
 

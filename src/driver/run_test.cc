@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/run_failure.h"
 #include "support/fake_platform.h"
 
 namespace quorbel {
@@ -75,7 +76,7 @@ TEST_F(RunTest, FailureWhileAScreenIsWrittenKeepsTheOldScreens) {
 TEST_F(RunTest, DirectoryIsEnteredBeforeTheConfigurationIsRead) {
   RunOptions options;
   options.directory = "/bbs";
-  platform.fail(FakeOperation::kChangeDirectory, "/bbs", Failure::kPathNotFound);
+  platform.fail(FakeOperation::kChangeDirectory, "/bbs", FileFault::kPathNotFound);
   EXPECT_EQ(run(platform, options), 76);
   EXPECT_TRUE(platform.directories_entered.empty());
   EXPECT_EQ(platform.files.count("AGES.ANS"), 0u);

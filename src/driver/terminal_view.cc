@@ -20,8 +20,10 @@ void append_number(int value, std::string& out) {
 
 }  // namespace
 
-TerminalView::TerminalView(const Display& display)
+TerminalView::TerminalView(const Display& display, TerminalSize window)
     : columns_(display.columns()),
+      visible_columns_(std::clamp(window.columns, 1, display.columns())),
+      visible_rows_(std::clamp(window.rows, 1, display.rows())),
       shown_(static_cast<std::size_t>(display.columns()) * display.rows()) {
   for (int row = 1; row <= display.rows(); ++row) {
     for (int column = 1; column <= columns_; ++column) {
@@ -71,8 +73,8 @@ void TerminalView::render(const Display& display, std::string& out) {
     std::fill(shown_.begin(), shown_.end(), blank);
     clears_seen_ = display.clear_count();
   }
-  for (int row = 1; row <= display.rows(); ++row) {
-    for (int column = 1; column <= columns_; ++column) {
+  for (int row = 1; row <= visible_rows_; ++row) {
+    for (int column = 1; column <= visible_columns_; ++column) {
       const Cell& cell = display.cell(row, column);
       Cell& shown = shown_[(row - 1) * columns_ + column - 1];
       if (cell == shown) continue;
@@ -81,10 +83,11 @@ void TerminalView::render(const Display& display, std::string& out) {
       out += cp437_glyph(cell.character);
       shown = cell;
       // Past the last column the terminal's own cursor state is not to be trusted.
-      cursor_column_ = column < columns_ ? column + 1 : -1;
+      cursor_column_ = column < visible_columns_ ? column + 1 : -1;
     }
   }
-  move_to(display.cursor_row(), std::min(display.cursor_column(), columns_), out);
+  move_to(std::min(display.cursor_row(), visible_rows_),
+          std::min(display.cursor_column(), visible_columns_), out);
 }
 
 }  // namespace quorbel

@@ -1,6 +1,7 @@
 // The standard streams, the terminal and the clock of a POSIX system.
 #include "platform/posix_platform.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
@@ -19,18 +20,26 @@ constexpr int kDefaultRows = 25;
 // Long enough to let a key still being typed arrive before typed-ahead keys are dropped.
 constexpr long kKeyPauseNanoseconds = 150'000'000;
 
+// A program started with a standard stream closed would hand that descriptor to the first
+// file it opens, and the console's lines would then go into the file. Each closed one of
+// descriptors 0, 1 and 2 gets /dev/null before anything else is opened.
+void open_standard_descriptors() {
+  for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+    if (fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free descriptor is the closed one, since those below it are open.
+    const int opened = open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened != descriptor) {
+      // Without /dev/null the descriptor stays closed: abort rather than risk a file.
+      _exit(127);
+    }
+  }
+}
+
 }  // namespace
 
 PosixPlatform::PosixPlatform()
     : stdout_terminal_(isatty(STDOUT_FILENO) == 1), stdin_terminal_(isatty(STDIN_FILENO) == 1) {
   install_interrupt_handlers();
-}
-
-void PosixPlatform::change_directory(const std::string& path) {
-  if (chdir(path.c_str()) != 0) {
-    throw RunFailure(failure_for_errno(errno, FileAction::kEnterDirectory),
-                     FailureSite::kEnterDirectory);
-  }
 }
 
 LocalDate PosixPlatform::local_date() {
@@ -53,6 +62,11 @@ TerminalSize PosixPlatform::terminal_size() {
     return {kDefaultColumns, kDefaultRows};
   }
   return {size.ws_col, size.ws_row};
+}
+
+std::unique_ptr<Platform> default_platform() {
+  open_standard_descriptors();
+  return std::make_unique<PosixPlatform>();
 }
 
 void PosixPlatform::write_stdout(std::string_view bytes) {

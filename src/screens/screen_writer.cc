@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "common/file_failure.h"
 #include "screens/sauce.h"
 #include "screens/screen_layout.h"
 
@@ -13,11 +14,15 @@ void replace_screen(Platform& platform, const std::string& path, const Configura
                     const GroupTable& groups, const AnsiPalette& palette,
                     const std::optional<LocalDate>& sauce_date) {
   // Created first, so that a refused file is reported before a layout failure.
-  const std::unique_ptr<ReplacementFile> file = platform.begin_replacement(path);
+  const std::unique_ptr<ReplacementFile> file =
+      at_site(FailureSite::kCreateScreen, FileStep::kCreate,
+              [&] { return platform.begin_replacement(path); });
   std::string screen = compose_screen(configuration, groups, palette);
   if (sauce_date) append_sauce(screen, configuration.board_name, *sauce_date);
-  file->write(screen);
-  file->commit();
+  at_site(FailureSite::kWriteScreen, FileStep::kWrite, [&] {
+    file->write(screen);
+    file->commit();
+  });
 }
 
 }  // namespace

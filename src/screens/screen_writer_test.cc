@@ -74,7 +74,7 @@ TEST_F(ScreenWriterTest, TooLongBoardNameCreatesNoScreenFile) {
 
 TEST_F(ScreenWriterTest, RefusedFileIsReportedBeforeTheLayoutFailure) {
   configuration.board_name = std::string(53, 'B');
-  platform.fail(FakeOperation::kBeginReplacement, ansi_path, Failure::kPathNotFound);
+  platform.fail(FakeOperation::kBeginReplacement, ansi_path, FileFault::kPathNotFound);
   EXPECT_EQ(write_both(), static_cast<int>(Failure::kPathNotFound));
 }
 
@@ -82,20 +82,24 @@ TEST_F(ScreenWriterTest, FileFailuresPropagateAndKeepTheOldScreens) {
   const struct {
     FakeOperation operation;
     const std::string* path;
+    FileFault fault;
     Failure failure;
   } cases[] = {
-      {FakeOperation::kBeginReplacement, &ansi_path, Failure::kPathNotFound},
-      {FakeOperation::kBeginReplacement, &ansi_path, Failure::kTooManyFiles},
-      {FakeOperation::kBeginReplacement, &plain_path, Failure::kPermissionDenied},
-      {FakeOperation::kWrite, &ansi_path, Failure::kDeviceFault},
-      {FakeOperation::kWrite, &plain_path, Failure::kDeviceIoError},
-      {FakeOperation::kCommit, &plain_path, Failure::kPathFileAccessError},
+      {FakeOperation::kBeginReplacement, &ansi_path, FileFault::kPathNotFound,
+       Failure::kPathNotFound},
+      {FakeOperation::kBeginReplacement, &ansi_path, FileFault::kNoHandle, Failure::kTooManyFiles},
+      {FakeOperation::kBeginReplacement, &plain_path, FileFault::kInUse,
+       Failure::kPermissionDenied},
+      {FakeOperation::kWrite, &ansi_path, FileFault::kDeviceFault, Failure::kDeviceFault},
+      {FakeOperation::kWrite, &plain_path, FileFault::kIoError, Failure::kDeviceIoError},
+      {FakeOperation::kCommit, &plain_path, FileFault::kAccessDenied,
+       Failure::kPathFileAccessError},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.failure));
     platform = FakePlatform();
     keep_old_screens();
-    platform.fail(c.operation, *c.path, c.failure);
+    platform.fail(c.operation, *c.path, c.fault);
     EXPECT_EQ(write_both(), static_cast<int>(c.failure));
     if (*c.path == ansi_path) {
       expect_old_screens();

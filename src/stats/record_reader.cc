@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/file_failure.h"
 #include "common/run_failure.h"
 
 namespace quorbel {
@@ -31,10 +32,11 @@ void RecordReader::refill() {
       if (got == 0) file_ended_ = true;
       end_ += got;
       unrequested_bytes_ -= got;
-    } catch (const RunFailure& failure) {
+    } catch (const FileError& error) {
       // Reported only when a record needs the bytes that could not be read,
       // so that the records before it are taken as usual.
-      read_failure_ = failure;
+      read_failure_ =
+          RunFailure(failure_for(error.fault(), FileStep::kRead), FailureSite::kReadUserRecord);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/arithmetic.h"
+#include "common/file_failure.h"
 #include "common/number_format.h"
 #include "config/configuration.h"
 #include "driver/console.h"
@@ -30,6 +31,17 @@ void make_age_table(CallerStatistics& statistics) {
   statistics.age_table.assign(static_cast<std::size_t>(upper_index) + 1, 0.0F);
 }
 
+// Opened for reading only; a missing user file is made empty, and a refusal to make
+// it counts as a failure to create.
+std::unique_ptr<InputFile> open_user_file(Platform& platform, const Configuration& configuration) {
+  try {
+    return platform.open_or_create(configuration.users_dir + "USERS.DAT");
+  } catch (const FileError& error) {
+    const FileStep step = error.while_creating() ? FileStep::kCreate : FileStep::kOpenOrCreate;
+    throw RunFailure(failure_for(error.fault(), step), FailureSite::kOpenUserFile);
+  }
+}
+
 void show_progress(Console& console, int record_number) {
   console.move_cursor(kProgressRow, 1);
   console.set_colour(kBrightWhite, kBlack);
@@ -45,11 +57,12 @@ void show_progress(Console& console, int record_number) {
 void read_user_file(Platform& platform, Console& console, const Configuration& configuration,
                     const LocalDate& today, CallerStatistics& statistics) {
   const DateNumbers current = current_date_numbers(today);
-  const std::unique_ptr<InputFile> file =
-      platform.open_user_file(configuration.users_dir + "USERS.DAT");
+  const std::unique_ptr<InputFile> file = open_user_file(platform, configuration);
 
   // Only whole records count; a trailing partial record is never read.
-  const std::uint64_t whole_records = file->length() / kUserRecordSize;
+  const std::uint64_t whole_records =
+      at_site(FailureSite::kReadUserRecord, FileStep::kRead, [&] { return file->length(); }) /
+      kUserRecordSize;
   statistics.user_count = store_single(static_cast<double>(whole_records), FailureSite::kAgeTable);
   make_age_table(statistics);
 

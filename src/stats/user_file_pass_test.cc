@@ -130,7 +130,7 @@ TEST_F(UserFilePassTest, TypeMarkInABirthDateStopsAtThatRecord) {
 
 TEST_F(UserFilePassTest, RefusedReadStopsThePass) {
   platform.files[kUserFile] = user_file({"03-15-85 "});
-  platform.fail(FakeOperation::kRead, kUserFile, Failure::kPermissionDenied);
+  platform.fail(FakeOperation::kRead, kUserFile, FileFault::kInUse);
   EXPECT_EQ(failure_of_pass(), static_cast<int>(Failure::kPermissionDenied));
   EXPECT_EQ(console_output(), "");
 }

@@ -49,9 +49,9 @@ bool BoardDirectory::exists(const std::string& name) const {
   return lstat(file(name).c_str(), &status) == 0;
 }
 
-std::string BoardDirectory::listing() const {
+std::string BoardDirectory::listing(const std::string& subdirectory) const {
   std::vector<std::string> names;
-  if (DIR* directory = opendir(path_.c_str())) {
+  if (DIR* directory = opendir((path_ + "/" + subdirectory).c_str())) {
     while (const dirent* entry = readdir(directory)) {
       const std::string name = entry->d_name;
       if (name != "." && name != "..") names.push_back(name);

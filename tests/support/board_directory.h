@@ -25,8 +25,8 @@ class BoardDirectory {
   void write(const std::string& name, const std::string& bytes) const;
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
-  // Names in the directory, sorted, without "." and "..".
-  std::string listing() const;
+  // Names in the directory (or its `subdirectory`), sorted, without "." and "..".
+  std::string listing(const std::string& subdirectory = "") const;
   // Screen temporary files (".quorbel-*") anywhere below the directory.
   std::vector<std::string> temporary_files() const;
 

@@ -9,15 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "common/run_failure.h"
 #include "platform/platform.h"
 
 namespace quorbel {
 
 enum class FakeOperation {
-  kOpenForReading,
+  kOpenExisting,
   kRead,
-  kOpenUserFile,
+  kOpenOrCreate,
   kBeginReplacement,
   kWrite,
   kCommit,
@@ -44,18 +43,21 @@ class FakePlatform : public Platform {
   int open_replacements = 0;
   // Each call to the clock advances it by this many milliseconds.
   std::uint64_t clock_step_ms = 1;
+  int finished_replacements = 0;
 
-  // The next and every later `operation` on `path` fails with `failure`.
-  void fail(FakeOperation operation, const std::string& path, Failure failure) {
-    faults_[{operation, path}] = failure;
+  // The next and every later `operation` on `path` fails with `fault`.
+  void fail(FakeOperation operation, const std::string& path, FileFault fault) {
+    faults_[{operation, path}] = fault;
   }
-  void check_fault(FakeOperation operation, const std::string& path, FailureSite site) const;
+  // Throws the FileError set for `operation` on `path`, if any.
+  void check_fault(FakeOperation operation, const std::string& path) const;
 
-  std::unique_ptr<InputFile> open_for_reading(const std::string& path) override;
-  std::unique_ptr<InputFile> open_user_file(const std::string& path) override;
+  std::unique_ptr<InputFile> open_existing(const std::string& path) override;
+  std::unique_ptr<InputFile> open_or_create(const std::string& path) override;
   std::unique_ptr<ReplacementFile> begin_replacement(const std::string& path) override;
+  void finish_replacements() override { ++finished_replacements; }
   void change_directory(const std::string& path) override {
-    check_fault(FakeOperation::kChangeDirectory, path, FailureSite::kEnterDirectory);
+    check_fault(FakeOperation::kChangeDirectory, path);
     directories_entered.push_back(path);
   }
   LocalDate local_date() override { return date; }
@@ -71,7 +73,7 @@ class FakePlatform : public Platform {
   void wait_for_key() override { ++keys_waited; }
 
  private:
-  std::map<std::pair<FakeOperation, std::string>, Failure> faults_;
+  std::map<std::pair<FakeOperation, std::string>, FileFault> faults_;
   std::uint64_t clock_ms_ = 0;
 };
 
