@@ -11,7 +11,7 @@ WINE ?= wine
 VERSION := $(shell sed -n 's/^project.quorbel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 .PHONY: all build build-asan test unit-test demo clean format fuzz fuzz-build lint bench \
-  windows windows-tests windows-zip test-windows test-windows-quick
+  windows windows-tests windows-zip test-windows
 
 all: build
 
@@ -110,26 +110,21 @@ WINDOWS_E2E_FAULTS = UsersDirectoryMissing UsersDirectoryIsAFile UsersDirectoryN
 WINDOWS_E2E = BulletinTest.*:RunTest.*:WindowsTest.*:$\
   ScreenFilesTest.RefusedTargetsAreReportedAndNothingElseChanges:$\
   ScreenFilesTest.TooLongBoardNameKeepsBothOldScreens:ScreenFilesTest.LongestFileNamesStillWork:$\
+  CommandLineTest.RunsWithOptions:CommandLineTest.ProgressLinesShowTheNamesWritten:$\
+  CommandLineTest.ExtensionsKeepTheLengthLimitsOfTheNames:$\
+  CommandLineTest.DirectoryIsEnteredBeforeAnythingElse:CommandLineTest.SauceFollowsTheUnchangedAnsiScreen:$\
   $(subst $(eval) ,:,$(addprefix Faults/FailureTableTest.*/,$(WINDOWS_E2E_FAULTS)))
-WINDOWS_E2E_QUICK = BulletinTest.ExampleBoardGivesTheGoldenScreens:RunTest.ConfigurationFaults:WindowsTest.*
-define run_windows_suite
+
+test-windows: windows-tests build
 	$(WINE_ENV) wineboot --init >/dev/null 2>&1 || true
 	$(WINE_ENV) $(WINE) $(WINDOWS_DIR)/quorbel_unit_tests.exe --gtest_brief=1
 	$(WINE_ENV) QUORBEL_TEST_BINARY=$(abspath $(WINDOWS_DIR))/quorbel.exe QUORBEL_TEST_RUNNER=$(WINE) \
 	  QUORBEL_TEST_FILE_HOLDER=$(abspath $(WINDOWS_DIR))/quorbel_hold_file.exe \
-	  $(BUILD_DIR)/quorbel_e2e_tests --gtest_filter='$(1)'
-endef
-
-test-windows: windows-tests build
-	$(call run_windows_suite,$(WINDOWS_E2E))
-
-# What CI runs: the unit suite and the end-to-end cases that matter most on Windows.
-test-windows-quick: windows-tests build
-	$(call run_windows_suite,$(WINDOWS_E2E_QUICK))
+	  $(BUILD_DIR)/quorbel_e2e_tests --gtest_filter='$(WINDOWS_E2E)'
 
 format:
 	clang-format -i $$(git ls-files 'src/*.cc' 'src/*.h' 'tests/*.cc' 'tests/*.h' 'tools/*.cc' \
 	  'fuzz/*.cc' 'fuzz/*.h' 'bench/*.cc')
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(RELEASE_DIR) $(WINDOWS_DIR) examples/demo/run
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(RELEASE_DIR) $(WINDOWS_DIR) examples/demo/run quorbel-*-win64.zip

@@ -249,7 +249,13 @@ std::unique_ptr<ReplacementFile> WindowsPlatform::begin_replacement(const std::s
 }
 
 void WindowsPlatform::change_directory(const std::string& path) {
-  if (!SetCurrentDirectoryW(windows_path(path).c_str())) fail_with_windows_error();
+  // A directory to enter that is not there is a path not found, as an empty name is.
+  const std::wstring name = windows_path(path);
+  if (name.empty()) fail(FileFault::kPathNotFound);
+  if (!SetCurrentDirectoryW(name.c_str())) {
+    const DWORD error = GetLastError();
+    fail_with_windows_error(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error);
+  }
 }
 
 }  // namespace quorbel
