@@ -25,6 +25,9 @@ void set_interrupt_terminal_modes(const termios* modes);
 // The temporary file to remove: its name in the held directory `directory`
 // (name nullptr: none). The descriptor must stay open while it is set.
 void set_interrupt_temporary_file(int directory, const char* name);
+#else
+// The temporary file to remove, by its full path (nullptr: none).
+void set_interrupt_temporary_file(const wchar_t* path);
 #endif
 
 // Holds interrupts back for its lifetime (nesting is fine), so that a file is

@@ -1,0 +1,16 @@
+// How the reasons Windows gives for a refused file operation (GetLastError)
+// map onto the platform's file faults.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/platform.h"
+
+namespace quorbel {
+
+FileFault file_fault_for_windows_error(DWORD error);
+
+// Throws the FileError for `error` (GetLastError() by default).
+[[noreturn]] void fail_with_windows_error(DWORD error = GetLastError());
+
+}  // namespace quorbel

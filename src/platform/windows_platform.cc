@@ -1,0 +1,50 @@
+// The standard streams, the console and the clock of Windows.
+#include "platform/windows_platform.h"
+
+#include <windows.h>
+
+#include "platform/interrupt_guard.h"
+#include "platform/windows_console.h"
+
+namespace quorbel {
+
+WindowsPlatform::WindowsPlatform() {
+  install_interrupt_handlers();
+  stdout_terminal_ = take_over_console_output();
+  stdin_terminal_ = stdin_is_console();
+}
+
+WindowsPlatform::~WindowsPlatform() { restore_console(); }
+
+LocalDate WindowsPlatform::local_date() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  return {now.wMonth, now.wDay, now.wYear};
+}
+
+std::uint64_t WindowsPlatform::monotonic_milliseconds() { return GetTickCount64(); }
+
+TerminalSize WindowsPlatform::terminal_size() { return console_size(); }
+
+void WindowsPlatform::write_stdout(std::string_view bytes) {
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  while (!bytes.empty()) {
+    constexpr std::size_t kLargestWrite = 1u << 20;
+    const DWORD size =
+        static_cast<DWORD>(bytes.size() < kLargestWrite ? bytes.size() : kLargestWrite);
+    DWORD written = 0;
+    // Progress lines are not worth stopping the run for.
+    if (!WriteFile(output, bytes.data(), size, &written, nullptr) || written == 0) return;
+    bytes.remove_prefix(written);
+  }
+}
+
+void WindowsPlatform::set_terminal_restore(std::string_view bytes) {
+  set_interrupt_terminal_restore(bytes);
+}
+
+void WindowsPlatform::wait_for_key() { wait_for_console_key(); }
+
+std::unique_ptr<Platform> default_platform() { return std::make_unique<WindowsPlatform>(); }
+
+}  // namespace quorbel

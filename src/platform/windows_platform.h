@@ -1,0 +1,38 @@
+// The Platform of Windows: files through the ...W functions, the console, the
+// local clock, and a console control handler that tidies up an interrupted run.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace quorbel {
+
+class WindowsPlatform : public Platform {
+ public:
+  // Installs the console control handler and prepares the console, if any.
+  WindowsPlatform();
+  // Puts the console's modes and code page back.
+  ~WindowsPlatform() override;
+  WindowsPlatform(const WindowsPlatform&) = delete;
+  WindowsPlatform& operator=(const WindowsPlatform&) = delete;
+
+  std::unique_ptr<InputFile> open_existing(const std::string& path) override;
+  std::unique_ptr<InputFile> open_or_create(const std::string& path) override;
+  std::unique_ptr<ReplacementFile> begin_replacement(const std::string& path) override;
+  // Each replacement is written through when it is renamed: nothing is left to do.
+  void finish_replacements() override {}
+  void change_directory(const std::string& path) override;
+  LocalDate local_date() override;
+  std::uint64_t monotonic_milliseconds() override;
+  bool stdout_is_terminal() override { return stdout_terminal_; }
+  bool stdin_is_terminal() override { return stdin_terminal_; }
+  TerminalSize terminal_size() override;
+  void write_stdout(std::string_view bytes) override;
+  void set_terminal_restore(std::string_view bytes) override;
+  void wait_for_key() override;
+
+ private:
+  bool stdout_terminal_;
+  bool stdin_terminal_;
+};
+
+}  // namespace quorbel

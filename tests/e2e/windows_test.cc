@@ -1,0 +1,203 @@
+// What only the Windows build meets: paths written the Windows way, code page
+// 437 names, and a bulletin that the board holds open or has made read-only.
+// These run against quorbel.exe under wine (make test-windows) and skip for
+// any other binary.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "support/board_directory.h"
+
+namespace quorbel::testing {
+namespace {
+
+bool windows_build() { return quorbel_binary().ends_with(".exe"); }
+
+// The failure text of the report line, "" when the run reported none.
+std::string report_line(const RunResult& result) {
+  const std::size_t end = result.output.find(" in module QUORBL11");
+  if (end == std::string::npos) return "";
+  const std::size_t start = result.output.rfind("\r\n", end) + 2;
+  return result.output.substr(start, end - start);
+}
+
+// The path as a Windows program sees it through wine's drive Z:, which is "/".
+std::string on_drive_z(std::string path) {
+  for (char& c : path) c = c == '/' ? '\\' : c;
+  return "Z:" + path;
+}
+
+std::string some_users() {
+  std::string users;
+  for (int age = 9; age < 70; age += 6) users += user_record(birth_date_for_age(age));
+  return users;
+}
+
+class WindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!windows_build()) GTEST_SKIP() << "needs QUORBEL_TEST_BINARY=quorbel.exe under wine";
+    board.write("USERS.DAT", some_users());
+    board.write_configuration("Board", "", "AGES");
+  }
+
+  BoardDirectory board;
+};
+
+// A program that holds `path` open without delete sharing for `milliseconds`,
+// started under wine; the constructor returns once the file is held.
+class HeldFile {
+ public:
+  HeldFile(const std::string& path, int milliseconds) {
+    const char* holder = std::getenv("QUORBEL_TEST_FILE_HOLDER");
+    if (holder == nullptr) return;
+    const std::string command = binary_runner() + "'" + holder + "' '" + on_drive_z(path) + "' " +
+                                std::to_string(milliseconds);
+    pipe_ = popen(command.c_str(), "r");
+    char line[16] = {};
+    held_ = pipe_ != nullptr && std::fgets(line, sizeof line, pipe_) != nullptr &&
+            std::string(line) == "held\n";
+  }
+  ~HeldFile() {
+    if (pipe_ != nullptr) pclose(pipe_);
+  }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+
+  bool held() const { return held_; }
+
+ private:
+  FILE* pipe_ = nullptr;
+  bool held_ = false;
+};
+
+TEST_F(WindowsTest, PathsWrittenTheWindowsWayReachTheSameFiles) {
+  const RunResult plain = board.run();
+  ASSERT_EQ(plain.exit_status, 0) << plain.output;
+
+  // "{z}" stands for the board's directory on drive Z:, "{p}" for its POSIX path.
+  struct Case {
+    std::string name;
+    std::string users_dir;
+    std::string screen_base;
+  };
+  const Case cases[] = {
+      {"backslashes", "DATA\\", "OUT\\AGES"},
+      {"forward slashes", "DATA/", "OUT/AGES"},
+      {"doubled and mixed separators", "DATA\\\\", "OUT/\\AGES"},
+      {"drive letter", "{z}\\DATA\\", "{z}\\OUT\\AGES"},
+      {"drive letter, forward slashes", "Z:{p}/DATA/", "Z:{p}/OUT/AGES"},
+      {"extended-length form", "\\\\?\\{z}\\DATA\\", "\\\\?\\{z}\\OUT\\AGES"},
+      {"dot and dot-dot", ".\\OUT\\..\\DATA\\", "DATA\\..\\OUT\\.\\AGES"},
+  };
+  for (const Case& c : cases) {
+    BoardDirectory other;
+    const auto placed = [&other](std::string text) {
+      for (const auto& [mark, value] :
+           {std::pair<std::string, std::string>{"{z}", on_drive_z(other.path())},
+            {"{p}", other.path()}}) {
+        const std::size_t at = text.find(mark);
+        if (at != std::string::npos) text.replace(at, mark.size(), value);
+      }
+      return text;
+    };
+    ASSERT_EQ(mkdir(other.file("DATA").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(other.file("OUT").c_str(), 0755), 0);
+    other.write("DATA/USERS.DAT", some_users());
+    other.write_configuration("Board", placed(c.users_dir), placed(c.screen_base));
+    const RunResult result = other.run();
+    EXPECT_EQ(result.exit_status, 0) << c.name << "\n" << result.output;
+    EXPECT_EQ(other.read("OUT/AGES.ANS"), board.read("AGES.ANS")) << c.name;
+    EXPECT_EQ(other.read("OUT/AGES.BBS"), board.read("AGES.BBS")) << c.name;
+  }
+}
+
+TEST_F(WindowsTest, CodePage437NamesGetTheirOwnLetters) {
+  board.write_configuration("Board", "",
+                            "\x81"
+                            "BER\xE1");
+  const RunResult result = board.run();
+  EXPECT_EQ(result.exit_status, 0) << result.output;
+  EXPECT_TRUE(
+      board.exists("\xC3\xBC"
+                   "BER\xC3\x9F.ANS"))
+      << board.listing();
+  EXPECT_TRUE(
+      board.exists("\xC3\xBC"
+                   "BER\xC3\x9F.BBS"))
+      << board.listing();
+}
+
+TEST_F(WindowsTest, NamesWindowsCannotTakeAreBadFileNames) {
+  const std::string cases[] = {std::string(256, 'N'), "AGES\x01", "AGES?", "AG<ES"};
+  for (const std::string& screen_base : cases) {
+    board.write_configuration("Board", "", screen_base);
+    const RunResult result = board.run();
+    EXPECT_EQ(result.exit_status, 64) << screen_base;
+    EXPECT_EQ(report_line(result), "Bad file name") << screen_base;
+    EXPECT_TRUE(board.temporary_files().empty()) << screen_base;
+  }
+}
+
+TEST_F(WindowsTest, BulletinHeldOpenByTheBoardIsRetriedThenRefused) {
+  if (std::getenv("QUORBEL_TEST_FILE_HOLDER") == nullptr) {
+    GTEST_SKIP() << "needs QUORBEL_TEST_FILE_HOLDER (quorbel_hold_file.exe)";
+  }
+  board.write("AGES.ANS", "old ANS");
+  board.write("AGES.BBS", "old BBS");
+  const std::string listing = board.listing();
+
+  // Held past the retries: refused, the old bulletins as they were.
+  {
+    HeldFile held(board.file("AGES.ANS"), 6000);
+    ASSERT_TRUE(held.held());
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult result = board.run();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(result.exit_status, 70) << result.output;
+    EXPECT_EQ(report_line(result), "Permission denied");
+    EXPECT_GE(waited, std::chrono::milliseconds(1900));
+    EXPECT_EQ(board.read("AGES.ANS"), "old ANS");
+    EXPECT_EQ(board.read("AGES.BBS"), "old BBS");
+    EXPECT_EQ(board.listing(), listing);
+  }
+  // Interrupted while it waits: the temporary goes, the old bulletin stays.
+  {
+    HeldFile held(board.file("AGES.ANS"), 6000);
+    ASSERT_TRUE(held.held());
+    const RunResult result = board.run("", "timeout --preserve-status -s INT 1.5");
+    EXPECT_EQ(result.exit_status, 130) << result.output;
+    EXPECT_EQ(board.read("AGES.ANS"), "old ANS");
+    EXPECT_EQ(board.listing(), listing);
+  }
+  // Let go within the retries: replaced.
+  {
+    HeldFile held(board.file("AGES.ANS"), 1200);
+    ASSERT_TRUE(held.held());
+    const RunResult result = board.run();
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_NE(board.read("AGES.ANS"), "old ANS");
+    EXPECT_NE(board.read("AGES.BBS"), "old BBS");
+    EXPECT_EQ(board.listing(), listing);
+  }
+}
+
+TEST_F(WindowsTest, ReadOnlyBulletinIsNotReplaced) {
+  board.write("AGES.ANS", "old ANS");
+  board.write("AGES.BBS", "old BBS");
+  ASSERT_EQ(chmod(board.file("AGES.BBS").c_str(), 0444), 0);  // wine: FILE_ATTRIBUTE_READONLY
+  const RunResult result = board.run();
+  EXPECT_EQ(result.exit_status, 75) << result.output;
+  EXPECT_EQ(report_line(result), "Path/File access error");
+  EXPECT_NE(board.read("AGES.ANS"), "old ANS");
+  EXPECT_EQ(board.read("AGES.BBS"), "old BBS");
+  EXPECT_TRUE(board.temporary_files().empty());
+}
+
+}  // namespace
+}  // namespace quorbel::testing
