@@ -86,7 +86,7 @@ constexpr const char* kUserQuery =
 }
 
 // A read-only URI for `path`; the characters that URIs give a meaning are escaped.
-std::string read_only_uri(const std::string& path) {
+std::string read_only_uri(const std::string& path, bool immutable) {
   std::string uri = "file:";
   for (const char c : path) {
     if (c == '%' || c == '?' || c == '#') {
@@ -98,13 +98,13 @@ std::string read_only_uri(const std::string& path) {
       uri += c;
     }
   }
-  return uri + "?mode=ro";
+  return uri + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
 }
 
 class Database {
  public:
-  explicit Database(const std::string& path) {
-    const int result = sqlite3_open_v2(read_only_uri(path).c_str(), &db_,
+  Database(const std::string& path, bool immutable) {
+    const int result = sqlite3_open_v2(read_only_uri(path, immutable).c_str(), &db_,
                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (result != SQLITE_OK) fail_sqlite(result, FailureSite::kOpenUserFile);
     sqlite3_busy_timeout(db_, kEnigmaBusyMilliseconds);
@@ -151,6 +151,40 @@ std::string_view text_column(sqlite3_stmt* statement, int column) {
           static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
 }
 
+// Bytes 18 and 19 of the database header: 2 and 2 in write-ahead-log mode.
+constexpr std::size_t kHeaderVersionOffset = 18;
+constexpr char kWriteAheadLogVersion = 2;
+
+// Opens the base through the platform, so that a missing or unreadable file
+// is reported as for every base, and looks at its header.
+bool is_write_ahead_log_database(Platform& platform, const std::string& path) {
+  const std::unique_ptr<InputFile> file = open_user_base(platform, path);
+  char header[kHeaderVersionOffset + 2];
+  std::size_t got = 0;
+  while (got < sizeof header) {
+    const std::size_t count = read_user_base(*file, header + got, sizeof header - got);
+    if (count == 0) return false;
+    got += count;
+  }
+  return header[kHeaderVersionOffset] == kWriteAheadLogVersion &&
+         header[kHeaderVersionOffset + 1] == kWriteAheadLogVersion;
+}
+
+// Only a file that is not there counts as missing; any other refusal means it is.
+bool file_exists(Platform& platform, const std::string& path) {
+  try {
+    platform.open_for_reading(path);
+    return true;
+  } catch (const RunFailure& failure) {
+    return failure.number() != static_cast<int>(Failure::kFileNotFound) &&
+           failure.number() != static_cast<int>(Failure::kPathNotFound);
+  }
+}
+
+bool log_files_exist(Platform& platform, const std::string& path) {
+  return file_exists(platform, path + "-wal") || file_exists(platform, path + "-shm");
+}
+
 // A user kept in eight bytes between the read transaction and the pass.
 struct StoredUser {
   std::uint32_t user_number;
@@ -186,9 +220,30 @@ UserSlot user_slot(const StoredUser& user) {
 class EnigmaReader : public UserBaseReader {
  public:
   EnigmaReader(Platform& platform, PlatformAdditions& additions, const std::string& path) {
-    // The platform's open reports a missing or unreadable file as for every base.
-    open_user_base(platform, path);
-    Database database(path);
+    // A read-only connection to a database in write-ahead-log mode makes the
+    // -wal and -shm files when they are missing and leaves them behind, owned
+    // by whoever runs Quorbel, where they could keep the BBS from writing. They
+    // are missing only while no connection is open: then everything is in the
+    // main file, and an immutable open reads it without making them. Should
+    // the BBS open the database meanwhile, the read is done once more with it.
+    const bool idle_log =
+        is_write_ahead_log_database(platform, path) && !log_files_exist(platform, path);
+    read_users(path, idle_log, additions);
+    if (idle_log && log_files_exist(platform, path)) read_users(path, false, additions);
+  }
+
+  std::uint64_t slot_count() const override { return users_.size(); }
+
+  bool next(UserSlot& slot) override {
+    if (handed_out_ == users_.size()) return false;
+    slot = user_slot(users_[handed_out_++]);
+    return true;
+  }
+
+ private:
+  void read_users(const std::string& path, bool immutable, PlatformAdditions& additions) {
+    users_.clear();
+    Database database(path, immutable);
     // One read transaction, so that the count and the rows show the same state;
     // it ends before the pass, so a BBS without write-ahead log is not kept waiting.
     database.execute("BEGIN");
@@ -214,15 +269,6 @@ class EnigmaReader : public UserBaseReader {
     database.execute("COMMIT");
   }
 
-  std::uint64_t slot_count() const override { return users_.size(); }
-
-  bool next(UserSlot& slot) override {
-    if (handed_out_ == users_.size()) return false;
-    slot = user_slot(users_[handed_out_++]);
-    return true;
-  }
-
- private:
   std::vector<StoredUser> users_;
   std::size_t handed_out_ = 0;
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "common/run_failure.h"
@@ -66,10 +68,24 @@ TEST(EnigmaBirthDateTest, ActiveAndLockedAccountsCount) {
 
 #ifdef QUORBEL_HAVE_SQLITE
 
+// Hands the reader the files on disk as they are at each open.
+class DiskPlatform : public FakePlatform {
+ public:
+  std::unique_ptr<InputFile> open_for_reading(const std::string& path) override {
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+      std::ostringstream content;
+      content << in.rdbuf();
+      files[path] = content.str();
+    } else {
+      files.erase(path);
+    }
+    return FakePlatform::open_for_reading(path);
+  }
+};
+
 class EnigmaUsersTest : public ::testing::Test {
  protected:
-  void SetUp() override { platform_.files[path()] = ""; }
-
   std::string path() const { return board_.file("user.sqlite3"); }
   std::vector<UserSlot> read_all() {
     const auto reader = open_enigma_users(platform_, additions_, path());
@@ -92,7 +108,7 @@ class EnigmaUsersTest : public ::testing::Test {
   }
 
   BoardDirectory board_;
-  FakePlatform platform_;
+  DiskPlatform platform_;
   FakePlatformAdditions additions_;
 };
 
@@ -146,6 +162,16 @@ TEST_F(EnigmaUsersTest, RowsStillInTheWriteAheadLogCountAndNothingChanges) {
   sqlite3_close(writer);
 }
 
+TEST_F(EnigmaUsersTest, ADatabaseNoOneHasOpenGetsNoLogFiles) {
+  ASSERT_EQ(write_enigma_database(path(), {{1, "1975-03-14T00:00:00.000-07:00", "2"}}, true), "");
+  const std::string listing = board_.listing();
+  ASSERT_EQ(listing, "user.sqlite3\n");
+  const std::string database = board_.read("user.sqlite3");
+  EXPECT_EQ(read_all().size(), 1u);
+  EXPECT_EQ(board_.listing(), listing);
+  EXPECT_EQ(board_.read("user.sqlite3"), database);
+}
+
 TEST_F(EnigmaUsersTest, AnOpenWriteTransactionDoesNotStopTheRead) {
   ASSERT_EQ(write_enigma_database(path(), {{1, "1975-03-14T00:00:00.000-07:00", "2"}}, true), "");
   sqlite3* writer = open_writer();
@@ -181,7 +207,7 @@ TEST_F(EnigmaUsersTest, ForeignAndMissingFiles) {
   run(db, "CREATE TABLE user (id INTEGER PRIMARY KEY, user_name VARCHAR NOT NULL)");
   sqlite3_close(db);
   EXPECT_EQ(failure_of([&] { read_all(); }), static_cast<int>(Failure::kTypeMismatch));
-  platform_.files.clear();
+  std::remove(path().c_str());
   EXPECT_EQ(failure_of([&] { read_all(); }), static_cast<int>(Failure::kFileNotFound));
 }
 
