@@ -50,11 +50,9 @@ fuzz: fuzz-build
 LINT_SOURCES = $(shell find src -name '*.cc' ! -name '*_test.cc' | sort)
 LINT_SKIPPED = $(addprefix -i,$(shell find src -name '*_test.cc')) -itests -itools
 # Left out: two style checks (raw loops, a local named like a member function)
-# and two false findings in number_format.cc: Text writes chars_ before it
-# reads them, and the shift count is countr_zero of a mantissa never zero there.
+# and a false finding in number_format.cc: Text writes chars_ before it reads them.
 CPPCHECK_SUPPRESSED = --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
-  --suppress=shadowFunction --suppress=uninitMemberVarPrivate:src/common/number_format.cc \
-  --suppress=shiftNegative:src/common/number_format.cc
+  --suppress=shadowFunction --suppress=uninitMemberVarPrivate:src/common/number_format.cc
 
 lint: build
 	@echo "clang-tidy over $(words $(LINT_SOURCES)) files"

@@ -2,30 +2,32 @@
 // output redirected: reading, progress lines, ages and tallies per record.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "config/configuration.h"
 #include "driver/console.h"
+#include "driver/progress.h"
 #include "stats/caller_statistics.h"
+#include "common/run_failure.h"
+#include "stats/user_record.h"
 #include "support/fake_platform.h"
 
 namespace quorbel {
 namespace {
 
 constexpr int kLargestUserCount = 16383;
-constexpr std::size_t kRecordSize = 256;
-constexpr std::size_t kBirthDateOffset = 91;
 
 std::string user_file(int records) {
-  std::string users(kRecordSize * records, '\0');
+  std::string users;
+  users.reserve(kUserRecordSize * records);
   for (int record = 0; record < records; ++record) {
     char date[16];
     std::snprintf(date, sizeof date, "%02d-%02d-%02d", record % 12 + 1, record % 28 + 1,
                   (record * 7) % 100);
-    std::memcpy(users.data() + record * kRecordSize + kBirthDateOffset, date, 8);
+    users += user_record_with(date, '\0');
   }
   return users;
 }
@@ -43,8 +45,9 @@ void BM_RecordPass(benchmark::State& state) {
   const Configuration configuration{"Bench Board", "", "", "AGES", "", ""};
   for (auto _ : state) {
     Console console(platform);
+    Progress progress(console);
     CallerStatistics statistics;
-    read_user_file(platform, console, configuration, platform.date, statistics);
+    read_user_file(platform, progress, configuration, platform.date, statistics);
     console.finish();
     benchmark::DoNotOptimize(statistics.groups);
   }

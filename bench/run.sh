@@ -58,33 +58,34 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 elapsed_ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f\n", (b - a) * 1000 }'; }
 
 # --- wall time against cat, standard output redirected to a file -------------
-# A sync before each timed command starts both from a disk with nothing dirty:
-# otherwise Quorbel's fsync of its screens also flushes the 4 MiB that the
-# previous cat left in the page cache (ext4's ordered journal). The pairs
-# without the sync are measured too and shown for comparison.
+# Each run's output is flushed to the disk by a sync after it, outside the
+# timed span: no run starts with another's dirty pages to write (ext4's
+# ordered journal would make Quorbel's fsyncs pay for cat's 4 MiB), and no
+# sync comes before the timed command, so Quorbel pays for its own fsyncs,
+# as a nightly run does.
 time_pairs() {
-  local with_sync=$1 out=$2 start middle end
+  local out=$1 start middle between end
   : >"$out"
+  sync
   for _ in $(seq "$pairs"); do
-    [ "$with_sync" = yes ] && sync
     start=$EPOCHREALTIME
     "$quorbel" >"$work/quorbel.out"
     middle=$EPOCHREALTIME
-    [ "$with_sync" = yes ] && sync && middle=$EPOCHREALTIME
+    sync
+    between=$EPOCHREALTIME
     cat USERS.DAT >"$work/cat.out"
     end=$EPOCHREALTIME
-    echo "$(elapsed_ms "$start" "$middle") $(elapsed_ms "$middle" "$end")" >>"$out"
+    sync
+    echo "$(elapsed_ms "$start" "$middle") $(elapsed_ms "$between" "$end")" >>"$out"
   done
 }
 cd "$work/large"
 "$quorbel" >"$work/quorbel.out"
 cat USERS.DAT >"$work/cat.out"
-time_pairs yes "$work/wall.txt"
-time_pairs no "$work/wall_unsynced.txt"
+time_pairs "$work/wall.txt"
 quorbel_ms=$(awk '{ print $1 }' "$work/wall.txt" | median)
 cat_ms=$(awk '{ print $2 }' "$work/wall.txt" | median)
 wall_ratio=$(awk '{ print $1 / $2 }' "$work/wall.txt" | median)
-unsynced_ratio=$(awk '{ print $1 / $2 }' "$work/wall_unsynced.txt" | median)
 
 # --- instructions per record ---------------------------------------------------
 instructions() {
@@ -149,13 +150,12 @@ echo "Quorbel release build, $largest records ($(nproc) CPUs, medians of $pairs 
 printf '%-44s %14s %12s %s\n' "measure" "figure" "target" ""
 printf '%-44s %14s %12s %s\n' "wall time redirected / cat (ms)" \
   "$quorbel_ms / $cat_ms" "" ""
-printf '%-44s %14.2f %12s %s\n' "  ratio, median of pairs" "$wall_ratio" "<= 2" \
-  "$(verdict "$wall_ratio" 2)"
-printf '%-44s %14.2f %12s %s\n' "  ratio without a sync before each run" "$unsynced_ratio" "" ""
-printf '%-44s %14s %12s %s\n' "instructions per record" "$per_record" "<= 2000" \
-  "$(verdict "$per_record" 2000)"
-printf '%-44s %14s %12s %s\n' "peak memory, $largest records (KiB)" "$large_kib" "<= 6144" \
-  "$(verdict "$large_kib" 6144)"
+printf '%-44s %14.2f %12s %s\n' "  ratio, median of pairs" "$wall_ratio" "<= 1.5" \
+  "$(verdict "$wall_ratio" 1.5)"
+printf '%-44s %14s %12s %s\n' "instructions per record" "$per_record" "<= 300" \
+  "$(verdict "$per_record" 300)"
+printf '%-44s %14s %12s %s\n' "peak memory, $largest records (KiB)" "$large_kib" "<= 4096" \
+  "$(verdict "$large_kib" 4096)"
 printf '%-44s %14s %12s %s\n' "  over a 1-record run ($single_kib KiB)" "$growth_kib" "<= 512" \
   "$(verdict "$growth_kib" 512)"
 printf '%-44s %14s %12s %s\n' "tmux 80x25 terminal / redirected (ms)" \

@@ -5,18 +5,14 @@
 #include <string>
 
 #include "run_checks.h"
+#include "stats/user_record.h"
 
 namespace {
-
-constexpr std::size_t kRecordSize = 256;
-constexpr std::size_t kBirthDateOffset = 91;
 
 std::string small_user_file() {
   std::string users;
   for (const char* birth_date : {"01-15-90", "12-23-10", "07-04-60", "02-29-00", "11-11-11"}) {
-    std::string record(kRecordSize, '\0');
-    record.replace(kBirthDateOffset, 8, birth_date);
-    users += record;
+    users += quorbel::user_record_with(birth_date, '\0');
   }
   users.append(100, 'x');  // a trailing partial record, never read
   return users;

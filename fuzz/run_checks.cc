@@ -12,6 +12,7 @@
 #include "driver/run.h"
 #include "screens/ansi_palette.h"
 #include "support/fake_platform.h"
+#include "support/without_palette.h"
 
 namespace quorbel::fuzz {
 namespace {
@@ -47,9 +48,9 @@ class BoardPlatform : public FakePlatform {
     files["QUORBEL.CFG"] = board.configuration;
   }
 
-  std::unique_ptr<InputFile> open_user_file(const std::string& path) override {
+  std::unique_ptr<InputFile> open_or_create(const std::string& path) override {
     files.try_emplace(path, user_file_);
-    return FakePlatform::open_user_file(path);
+    return FakePlatform::open_or_create(path);
   }
 
  private:
@@ -161,30 +162,6 @@ std::size_t count_line_ends(std::string_view screen) {
   return count;
 }
 
-// The ANSI screen with each of the palette's eight sequences taken out; every
-// ESC in it must begin one of them.
-std::string without_palette(std::string_view ansi_screen) {
-  const AnsiPalette palette = ansi_palette();
-  const std::string_view sequences[] = {palette.dark_grey, palette.blue,  palette.green,
-                                        palette.cyan,      palette.white, palette.magenta,
-                                        palette.red,       palette.yellow};
-  std::string plain;
-  plain.reserve(ansi_screen.size());
-  for (std::size_t at = 0; at < ansi_screen.size();) {
-    if (ansi_screen[at] != kEscape) {
-      plain += ansi_screen[at++];
-      continue;
-    }
-    std::size_t matched = 0;
-    for (const std::string_view sequence : sequences) {
-      if (ansi_screen.substr(at).starts_with(sequence)) matched = sequence.size();
-    }
-    require(matched > 0, "the ANSI screen has an ESC that is not a palette sequence");
-    at += matched;
-  }
-  return plain;
-}
-
 void check_screens(const RunResult& result, const Configuration& configuration) {
   const auto ansi = result.files.find(configuration.screen_base + ".ANS");
   const auto plain = result.files.find(configuration.screen_base + ".BBS");
@@ -209,7 +186,9 @@ void check_screens(const RunResult& result, const Configuration& configuration) 
             "the plain screen does not have 21 lines");
   }
   if (ansi != result.files.end() && plain != result.files.end() && !texts_have_escape) {
-    require(without_palette(ansi->second) == plain->second,
+    const std::optional<std::string> uncoloured = without_palette(ansi->second);
+    require(uncoloured.has_value(), "the ANSI screen has an ESC that is not a palette sequence");
+    require(*uncoloured == plain->second,
             "the ANSI screen without its colours is not the plain screen");
   }
 }

@@ -1,4 +1,4 @@
-// Writes a demo user file of 256-byte records whose birth dates give a
+// Writes a demo user file of records whose birth dates give a
 // believable spread of ages on the day it runs.
 //
 //   quorbel_demo_users USERS.DAT [count]
@@ -8,11 +8,11 @@
 #include <fstream>
 #include <string>
 
+#include "stats/user_record.h"
+
 namespace {
 
-constexpr int kRecordSize = 256;
 constexpr int kNameOffset = 0;
-constexpr int kBirthDateOffset = 91;
 
 // A small fixed-seed generator, so every demo board looks alike.
 unsigned next_random(unsigned& state) {
@@ -42,9 +42,7 @@ int main(int argc, char** argv) {
   std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
   unsigned state = 1994;
   for (int user = 1; user <= count; ++user) {
-    std::string record(kRecordSize, '\0');
     const std::string name = "Demo Caller " + std::to_string(user);
-    record.replace(kNameOffset, name.size(), name);
 
     // Birthday somewhere in the year, then as many years back as the age says.
     std::tm birth = today;
@@ -54,8 +52,9 @@ int main(int argc, char** argv) {
     char date[32];
     std::snprintf(date, sizeof date, "%02d-%02d-%02d", birth.tm_mon + 1, birth.tm_mday,
                   birth.tm_year % 100);
-    record.replace(kBirthDateOffset, 8, date);
-    out.write(record.data(), kRecordSize);
+    std::string record = quorbel::user_record_with(date, '\0');
+    record.replace(kNameOffset, name.size(), name);
+    out.write(record.data(), static_cast<std::streamsize>(record.size()));
   }
   return out ? 0 : 1;
 }

@@ -1,16 +1,8 @@
 #include "common/arithmetic.h"
 
 #include <cmath>
-#include <limits>
 
 namespace quorbel {
-
-float store_single(double value, FailureSite site) {
-  if (std::isnan(value)) throw RunFailure(Failure::kOverflow, site);
-  const float stored = static_cast<float>(value);
-  if (std::isinf(stored)) throw RunFailure(Failure::kOverflow, site);
-  return stored;
-}
 
 double checked_divide(double dividend, double divisor, FailureSite site) {
   if (divisor == 0.0) {

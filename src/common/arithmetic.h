@@ -4,13 +4,23 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "common/run_failure.h"
 
 namespace quorbel {
 
 // Rounds to single precision; a magnitude too large for a single is "Overflow".
-float store_single(double value, FailureSite site);
+// Inline: every record's age is stored through it.
+inline float store_single(double value, FailureSite site) {
+  const float stored = static_cast<float>(value);
+  // Neither a NaN nor an infinity lies between the largest singles.
+  if (!(stored >= -std::numeric_limits<float>::max() &&
+        stored <= std::numeric_limits<float>::max())) {
+    throw RunFailure(Failure::kOverflow, site);
+  }
+  return stored;
+}
 
 // dividend / divisor in double precision: x/0 is "Division by zero", 0/0 "Overflow".
 double checked_divide(double dividend, double divisor, FailureSite site);

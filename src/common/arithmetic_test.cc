@@ -3,31 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <functional>
+
+#include "support/failure_of.h"
 
 namespace quorbel {
 namespace {
 
-int failure_of(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const RunFailure& failure) {
-    return failure.number();
-  }
-  return 0;
-}
-
 TEST(ArithmeticTest, FaultsBecomeFailures) {
   const FailureSite site = FailureSite::kAverageAge;
-  EXPECT_EQ(failure_of([&] { checked_divide(0, 0, site); }), 6) << "0/0 is an overflow";
-  EXPECT_EQ(failure_of([&] { checked_divide(1, 0, site); }), 11);
-  EXPECT_EQ(failure_of([&] { checked_divide(-1, -0.0, site); }), 11);
-  EXPECT_EQ(failure_of([&] { store_single(1e39, site); }), 6);
-  EXPECT_EQ(failure_of([&] { store_single(-1e39, site); }), 6);
-  EXPECT_EQ(failure_of([&] { to_int16(32767.6, site); }), 6);
-  EXPECT_EQ(failure_of([&] { to_int16(-32768.6, site); }), 6);
-  EXPECT_EQ(failure_of([&] { store_single(FLT_MAX, site); }), 0);
-  EXPECT_EQ(failure_of([&] { store_single(1e-50, site); }), 0) << "underflow is silent";
+  EXPECT_EQ(failure_number_of([&] { checked_divide(0, 0, site); }), 6) << "0/0 is an overflow";
+  EXPECT_EQ(failure_number_of([&] { checked_divide(1, 0, site); }), 11);
+  EXPECT_EQ(failure_number_of([&] { checked_divide(-1, -0.0, site); }), 11);
+  EXPECT_EQ(failure_number_of([&] { store_single(1e39, site); }), 6);
+  EXPECT_EQ(failure_number_of([&] { store_single(-1e39, site); }), 6);
+  EXPECT_EQ(failure_number_of([&] { to_int16(32767.6, site); }), 6);
+  EXPECT_EQ(failure_number_of([&] { to_int16(-32768.6, site); }), 6);
+  EXPECT_EQ(failure_number_of([&] { store_single(FLT_MAX, site); }), 0);
+  EXPECT_EQ(failure_number_of([&] { store_single(1e-50, site); }), 0) << "underflow is silent";
 }
 
 TEST(ArithmeticTest, ValuesAreRoundedOnceWhenStored) {

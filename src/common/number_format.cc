@@ -1,6 +1,6 @@
 #include "common/number_format.h"
 
-#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -11,73 +11,17 @@ constexpr int kSignificantDigits = 7;
 constexpr float kFixedFormLimit = 1e7f;  // 10^kSignificantDigits
 constexpr int kFixedFormPlaces = 7;      // most places after the point in fixed form
 
-// An unsigned integer in base 10^9, least significant limb first. Fourteen
-// limbs hold the widest single: (2^24 - 1) × 5^149 has 112 decimal digits.
-class LimbNumber {
- public:
-  static constexpr int kMaxLimbs = 14;
-  static constexpr int kMaxDigits = 9 * kMaxLimbs;
-
-  // A 24-bit mantissa fits in one limb.
-  explicit LimbNumber(std::uint32_t mantissa) : used_(1) { limbs_[0] = mantissa; }
-
-  void multiply_by_power(std::uint32_t base, int power) {
-    // Factors below 2^31 keep limb × factor + carry within 64 bits.
-    const int chunk = base == 2 ? 30 : 13;
-    while (power > 0) {
-      const int step = power < chunk ? power : chunk;
-      std::uint32_t factor = 1;
-      for (int i = 0; i < step; ++i) factor *= base;
-      multiply(factor);
-      power -= step;
-    }
-  }
-
-  // Writes the decimal digits without leading zeros; returns their number.
-  int write_digits(char* out) const {
-    char top[9];
-    int top_length = 0;
-    for (std::uint32_t limb = limbs_[used_ - 1]; limb != 0 || top_length == 0; limb /= 10) {
-      top[top_length++] = static_cast<char>('0' + limb % 10);
-    }
-    int length = 0;
-    while (top_length > 0) out[length++] = top[--top_length];
-    for (int i = used_ - 2; i >= 0; --i) {
-      std::uint32_t limb = limbs_[i];
-      for (int j = 8; j >= 0; --j) {
-        out[length + j] = static_cast<char>('0' + limb % 10);
-        limb /= 10;
-      }
-      length += 9;
-    }
-    return length;
-  }
-
- private:
-  static constexpr std::uint32_t kBase = 1000000000;
-
-  void multiply(std::uint32_t factor) {
-    std::uint64_t carry = 0;
-    for (int i = 0; i < used_; ++i) {
-      const std::uint64_t product = std::uint64_t{limbs_[i]} * factor + carry;
-      limbs_[i] = static_cast<std::uint32_t>(product % kBase);
-      carry = product / kBase;
-    }
-    while (carry != 0) {
-      limbs_[used_++] = static_cast<std::uint32_t>(carry % kBase);
-      carry /= kBase;
-    }
-  }
-
-  std::uint32_t limbs_[kMaxLimbs] = {};
-  int used_;
-};
+// Every single widened to double is exact, and its exact decimal value ends
+// at most 149 places after the point (2^-149 is the smallest single).
+constexpr int kExactPlaces = 149;
+// The largest single has 39 digits before the point.
+constexpr int kMaxDigits = 39 + kExactPlaces;
 
 // A non-negative decimal number: digits × 10^exponent.
 struct Decimal {
-  char digits[LimbNumber::kMaxDigits];  // no leading or trailing zeros
-  int length = 0;                       // no digits at all stands for zero
-  int exponent = 0;                     // power of ten of the last digit
+  char digits[kMaxDigits] = {};  // no leading or trailing zeros
+  int length = 0;                // no digits at all stands for zero
+  int exponent = 0;              // power of ten of the last digit
 };
 
 void drop_trailing_zeros(Decimal& number) {
@@ -87,29 +31,20 @@ void drop_trailing_zeros(Decimal& number) {
   }
 }
 
-// The exact decimal value of |value|. A single is mantissa × 2^e: a whole
-// number mantissa × 2^e for e >= 0, and mantissa × 5^-e × 10^e otherwise.
+// The exact decimal value of |value|: fixed form with enough places leaves
+// nothing for to_chars to round.
 void expand_exactly(float value, Decimal& number) {
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value) & 0x7FFFFFFFu;
-  const int biased_exponent = static_cast<int>(bits >> 23);
-  std::uint32_t mantissa = bits & 0x7FFFFFu;
+  char text[kMaxDigits + 2];
+  const std::to_chars_result result =
+      std::to_chars(text, text + sizeof text, std::fabs(static_cast<double>(value)),
+                    std::chars_format::fixed, kExactPlaces);
   number.length = 0;
-  number.exponent = 0;
-  if (biased_exponent == 0 && mantissa == 0) return;
-  int binary_exponent = biased_exponent == 0 ? -149 : biased_exponent - 150;
-  if (biased_exponent != 0) mantissa |= 0x800000u;
-  const int spare_twos = std::countr_zero(mantissa);
-  mantissa >>= spare_twos;
-  binary_exponent += spare_twos;
-
-  LimbNumber whole(mantissa);
-  if (binary_exponent >= 0) {
-    whole.multiply_by_power(2, binary_exponent);
-  } else {
-    whole.multiply_by_power(5, -binary_exponent);
-    number.exponent = binary_exponent;
+  number.exponent = -kExactPlaces;
+  for (const char* at = text; at != result.ptr; ++at) {
+    if (*at == '.' || (*at == '0' && number.length == 0)) continue;
+    number.digits[number.length++] = *at;
   }
-  number.length = whole.write_digits(number.digits);
+  if (number.length == 0) number.exponent = 0;
   drop_trailing_zeros(number);
 }
 
@@ -253,7 +188,7 @@ std::string percent_field(float value) {
   // The digits of the rounded magnitude counted in tenths, at least two of them.
   const int zeros_after = number.length > 0 ? number.exponent + 1 : 0;
   const int zeros_before = 2 - (number.length + zeros_after);
-  char tenths[LimbNumber::kMaxDigits + 2];
+  char tenths[kMaxDigits + 2] = {};
   int length = 0;
   for (int i = 0; i < zeros_before; ++i) tenths[length++] = '0';
   for (int i = 0; i < number.length; ++i) tenths[length++] = number.digits[i];

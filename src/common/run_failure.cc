@@ -1,40 +1,62 @@
 #include "common/run_failure.h"
 
-#include <array>
 #include <cstdio>
 
 namespace quorbel {
 namespace {
 
-struct FailureRow {
-  int number;
-  std::string_view text;
-};
-
-constexpr std::array<FailureRow, 19> failure_table{{
-    {5, "Illegal function call"},   {6, "Overflow"},
-    {7, "Out of memory"},           {9, "Subscript out of range"},
-    {11, "Division by zero"},       {13, "Type mismatch"},
-    {25, "Device fault"},           {53, "File not found"},
-    {57, "Device I/O error"},       {61, "Disk full"},
-    {62, "Input past end of file"}, {64, "Bad file name"},
-    {67, "Too many files"},         {68, "Device unavailable"},
-    {70, "Permission denied"},      {71, "Disk not ready"},
-    {72, "Disk-media error"},       {75, "Path/File access error"},
-    {76, "Path not found"},
-}};
-
 constexpr std::string_view kModuleName = "QUORBL11";
+constexpr std::string_view kUnprintable = "Unprintable error";
 // Fixed segment half of every failure address.
 constexpr unsigned kCodeSegment = 0x1A3F;
 
 }  // namespace
 
 std::string_view failure_text(int number) {
-  for (const FailureRow& row : failure_table) {
-    if (row.number == number) return row.text;
+  if (number < 0 || number > 255) return kUnprintable;
+  // One row a failure. No default: the build (-Wswitch) stops at a Failure
+  // value added without its row.
+  switch (static_cast<Failure>(number)) {
+    case Failure::kIllegalFunctionCall:
+      return "Illegal function call";
+    case Failure::kOverflow:
+      return "Overflow";
+    case Failure::kOutOfMemory:
+      return "Out of memory";
+    case Failure::kSubscriptOutOfRange:
+      return "Subscript out of range";
+    case Failure::kDivisionByZero:
+      return "Division by zero";
+    case Failure::kTypeMismatch:
+      return "Type mismatch";
+    case Failure::kDeviceFault:
+      return "Device fault";
+    case Failure::kFileNotFound:
+      return "File not found";
+    case Failure::kDeviceIoError:
+      return "Device I/O error";
+    case Failure::kDiskFull:
+      return "Disk full";
+    case Failure::kInputPastEndOfFile:
+      return "Input past end of file";
+    case Failure::kBadFileName:
+      return "Bad file name";
+    case Failure::kTooManyFiles:
+      return "Too many files";
+    case Failure::kDeviceUnavailable:
+      return "Device unavailable";
+    case Failure::kPermissionDenied:
+      return "Permission denied";
+    case Failure::kDiskNotReady:
+      return "Disk not ready";
+    case Failure::kDiskMediaError:
+      return "Disk-media error";
+    case Failure::kPathFileAccessError:
+      return "Path/File access error";
+    case Failure::kPathNotFound:
+      return "Path not found";
   }
-  return "Unprintable error";
+  return kUnprintable;
 }
 
 std::string failure_report(const RunFailure& failure) {

@@ -9,7 +9,7 @@
 
 namespace quorbel {
 
-// Failure numbers and their report texts (see failure_table in run_failure.cc).
+// The failure numbers; their report texts are in failure_text (run_failure.cc).
 enum class Failure : std::uint8_t {
   kIllegalFunctionCall = 5,
   kOverflow = 6,
@@ -35,6 +35,7 @@ enum class Failure : std::uint8_t {
 // The operation that failed; shown as the offset half of the report's address.
 enum class FailureSite : std::uint16_t {
   kConsole = 0x0100,
+  kEnterDirectory = 0x0110,
   kOpenConfiguration = 0x0210,
   kReadConfiguration = 0x0220,
   kConfigurationLine = 0x0230,

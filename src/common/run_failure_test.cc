@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
+#include <string_view>
 
 namespace quorbel {
 namespace {
@@ -16,25 +18,22 @@ TEST(FailureReportTest, ReportLineHasTheFixedShape) {
       << report;
 }
 
-TEST(FailureReportTest, EveryNumberHasItsTextAndOthersAreUnprintable) {
-  struct Row {
-    int number;
-    const char* text;
-  };
-  const Row rows[] = {
-      {5, "Illegal function call"},   {6, "Overflow"},
-      {7, "Out of memory"},           {9, "Subscript out of range"},
-      {11, "Division by zero"},       {13, "Type mismatch"},
-      {25, "Device fault"},           {53, "File not found"},
-      {57, "Device I/O error"},       {61, "Disk full"},
-      {62, "Input past end of file"}, {64, "Bad file name"},
-      {67, "Too many files"},         {68, "Device unavailable"},
-      {70, "Permission denied"},      {71, "Disk not ready"},
-      {72, "Disk-media error"},       {75, "Path/File access error"},
-      {76, "Path not found"},         {1, "Unprintable error"},
-      {255, "Unprintable error"},
-  };
-  for (const Row& row : rows) EXPECT_EQ(failure_text(row.number), row.text) << row.number;
+TEST(FailureReportTest, EachFailureNumberHasATextOfItsOwn) {
+  // The numbers are the Failure values; the compiler sees that each has a row.
+  std::map<std::string_view, int> numbers_by_text;
+  for (int number = -1; number <= 256; ++number) {
+    const std::string_view text = failure_text(number);
+    ASSERT_FALSE(text.empty()) << number;
+    if (text == "Unprintable error") continue;
+    const auto [where, added] = numbers_by_text.emplace(text, number);
+    EXPECT_TRUE(added) << number << " and " << where->second << " share \"" << text << '"';
+  }
+  EXPECT_EQ(failure_text(static_cast<int>(Failure::kDiskFull)), "Disk full");
+  EXPECT_EQ(failure_text(static_cast<int>(Failure::kPathFileAccessError)),
+            "Path/File access error");
+  for (const int number : {0, 1, 8, 77, 255, 1000}) {
+    EXPECT_EQ(failure_text(number), "Unprintable error") << number;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "config/line_reader.h"
 
+#include <algorithm>
+
+#include "common/file_failure.h"
 #include "common/run_failure.h"
 #include "platform/platform.h"
 
@@ -12,10 +15,20 @@ constexpr std::size_t kLongestText = 32767;
 
 }  // namespace
 
+LineReader::LineReader(InputFile& file)
+    : file_(file), unread_bytes_(at_site(FailureSite::kReadConfiguration, FileStep::kRead, [&] {
+        return file.length();
+      })) {}
+
 int LineReader::next_byte() {
   if (at_end_) return kEndOfData;
   if (position_ == filled_) {
-    filled_ = file_.read(block_.data(), block_.size());
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(block_.size(), unread_bytes_));
+    filled_ = wanted == 0 ? 0 : at_site(FailureSite::kReadConfiguration, FileStep::kRead, [&] {
+      return file_.read(block_.data(), wanted);
+    });
+    unread_bytes_ -= filled_;
     position_ = 0;
     if (filled_ == 0) {
       at_end_ = true;

@@ -1,9 +1,12 @@
 // Reads the lines of a text file the way the board's text files are written:
-// CR or CR LF ends a line, Ctrl-Z ends the data, NUL bytes are dropped.
+// CR or CR LF ends a line, Ctrl-Z ends the data, NUL bytes are dropped. The data
+// also ends at the length the file had when the reader started, so no input, even
+// one that keeps growing, makes it run without end.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace quorbel {
@@ -12,7 +15,7 @@ class InputFile;
 
 class LineReader {
  public:
-  explicit LineReader(InputFile& file) : file_(file) {}
+  explicit LineReader(InputFile& file);
 
   // The next line without its line end; "Input past end of file" when the
   // data ends before the line's first byte, "Illegal function call" when a
@@ -25,6 +28,7 @@ class LineReader {
   void unread_byte() { --position_; }
 
   InputFile& file_;
+  std::uint64_t unread_bytes_;
   std::array<char, 512> block_{};
   std::size_t position_ = 0;
   std::size_t filled_ = 0;

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/run_failure.h"
 #include "config/configuration.h"
+#include "support/failure_of.h"
 #include "support/fake_platform.h"
 
 namespace quorbel {
@@ -22,14 +24,12 @@ struct Reading {
 Reading read_all(const std::string& bytes) {
   FakePlatform platform;
   platform.files["F"] = bytes;
-  const auto file = platform.open_for_reading("F");
+  const auto file = platform.open_existing("F");
   LineReader reader(*file);
   Reading reading;
-  try {
+  reading.failure = failure_number_of([&] {
     for (;;) reading.lines.push_back(reader.read_line());
-  } catch (const RunFailure& failure) {
-    reading.failure = failure.number();
-  }
+  });
   return reading;
 }
 
@@ -97,18 +97,41 @@ TEST(ConfigurationTest, MissingOrShortFileStopsTheRun) {
   const auto failure_of = [](std::optional<std::string> content) {
     FakePlatform platform;
     if (content) platform.files["QUORBEL.CFG"] = *content;
-    try {
-      read_configuration(platform);
-    } catch (const RunFailure& failure) {
-      return failure.number();
-    }
-    return 0;
+    return failure_number_of([&] { read_configuration(platform); });
   };
   EXPECT_EQ(failure_of(std::nullopt), 53);
   EXPECT_EQ(failure_of(""), 62);
   EXPECT_EQ(failure_of("1\r\n2\r\n3\r\n4\r\n5\r\n"), 62);
   EXPECT_EQ(failure_of("1\r\n2\r\n3\r\n4\r\n5\r\n6"), 0);
   EXPECT_EQ(failure_of("1\n2\n3\n4\n5\n6\n"), 62);
+}
+
+// A file that keeps growing with NUL bytes (or a device that never ends) is read
+// only up to the length it had when the reader started: NULs are still not counted
+// against the line limit, so every fixed file reads as before.
+TEST(LineReaderTest, DataEndsAtTheLengthFoundAtTheStart) {
+  class EndlessNuls : public InputFile {
+   public:
+    std::size_t read(char* buffer, std::size_t size) override {
+      std::fill(buffer, buffer + size, '\0');
+      return size;
+    }
+    std::uint64_t length() override { return 100000; }
+  } file;
+  LineReader reader(file);
+  EXPECT_EQ(reader.read_line(), "");
+  try {
+    reader.read_line();
+    FAIL() << "the data went on";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.number(), static_cast<int>(Failure::kInputPastEndOfFile));
+  }
+}
+
+TEST(LineReaderTest, NulBytesDoNotCountTowardTheLineLimit) {
+  const Reading reading = read_all(std::string(40000, '\0') + std::string(32767, 'x') + "\r");
+  EXPECT_EQ(reading.lines, std::vector<std::string>{std::string(32767, 'x')});
+  EXPECT_EQ(reading.failure, 62);
 }
 
 }  // namespace

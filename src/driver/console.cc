@@ -7,33 +7,28 @@
 namespace quorbel {
 namespace {
 
-// Redirected output keeps the fit rule against the width of a PC text line.
-constexpr int kStreamColumns = 80;
 // At most about 60 terminal frames a second.
 constexpr std::uint64_t kFrameIntervalMs = 16;
-// Redirected output is handed to the OS in blocks of this size.
-constexpr std::size_t kOutputBlock = 64 * 1024;
 
-// Larger sizes are a terminal's mistake, not a display to model.
-constexpr int kLargestDisplay = 1000;
-
-Display make_display(Platform& platform, bool redirected) {
-  if (redirected) return Display(kStreamColumns, 25);
-  const TerminalSize size = platform.terminal_size();
-  return Display(std::min(size.columns, kLargestDisplay), std::min(size.rows, kLargestDisplay));
-}
+// The run's picture is the PC's 80x25 text screen whatever the window's size;
+// the terminal view shows the part of it that the window has room for.
+constexpr int kDisplayColumns = 80;
+constexpr int kDisplayRows = 25;
 
 }  // namespace
 
-Console::Console(Platform& platform)
+Console::Console(Platform& platform, ConsoleMode mode)
     : platform_(platform),
-      redirected_(!platform.stdout_is_terminal()),
-      display_(make_display(platform, redirected_)) {
-  pending_.reserve(kOutputBlock);
+      quiet_(mode == ConsoleMode::kQuiet),
+      redirected_(quiet_ || !platform.stdout_is_terminal()),
+      display_(kDisplayColumns, kDisplayRows) {
+  // Room for a whole block and the line that completes it, so that the
+  // buffer is handed over before it ever has to grow.
+  grow(2 * kOutputBlock);
   if (!redirected_) {
-    view_ = std::make_unique<TerminalView>(display_);
+    view_ = std::make_unique<TerminalView>(display_, platform_.terminal_size());
     platform_.set_terminal_restore(TerminalView::restore_sequence());
-    pending_ += TerminalView::start_sequence();
+    append(TerminalView::start_sequence());
   }
 }
 
@@ -50,13 +45,16 @@ void Console::clear_screen() {
   after_write();
 }
 
-void Console::set_colour(int foreground, int background) {
-  display_.set_colour(foreground, background);
+void Console::grow(std::size_t more) {
+  const std::size_t capacity = std::max(capacity_ * 2, used_ + std::max(more, kOutputBlock));
+  auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+  if (used_ > 0) std::memcpy(larger.get(), pending_.get(), used_);
+  pending_ = std::move(larger);
+  capacity_ = capacity;
 }
 
-void Console::move_cursor(int row, int column) { display_.move_cursor(row, column); }
-
 void Console::write_text(std::string_view text, bool line_end) {
+  if (quiet_) return;
   if (!redirected_) {
     display_.write_text(text, line_end);
     after_write();
@@ -64,21 +62,21 @@ void Console::write_text(std::string_view text, bool line_end) {
   }
   const int columns_left = std::max(kStreamColumns - stream_column_ + 1, 0);
   if (stream_column_ != 1 && static_cast<int>(text.size()) > columns_left) {
-    pending_ += "\r\n";
+    append("\r\n");
     stream_column_ = 1;
   }
-  pending_ += text;
+  append(text);
   stream_column_ += static_cast<int>(text.size());
   if (line_end) {
-    pending_ += "\r\n";
+    append("\r\n");
     stream_column_ = 1;
   }
-  if (pending_.size() >= kOutputBlock) flush();
+  if (used_ >= kOutputBlock) flush();
 }
 
 void Console::write_stream(std::string_view bytes) {
   if (redirected_) {
-    pending_ += bytes;
+    append(bytes);
     return;
   }
   display_.write_stream(bytes);
@@ -93,22 +91,31 @@ void Console::after_write() {
   }
 }
 
+void Console::hand_over() {
+  if (used_ == 0) return;
+  platform_.write_stdout(std::string_view(pending_.get(), used_));
+  used_ = 0;
+}
+
 void Console::flush() {
-  if (view_) view_->render(display_, pending_);
-  if (pending_.empty()) return;
-  platform_.write_stdout(pending_);
-  pending_.clear();
+  if (view_) {
+    view_->render(display_, frame_);
+    append(frame_);
+    frame_.clear();
+  }
+  hand_over();
 }
 
 void Console::finish() {
   if (finished_) return;
   finished_ = true;
   if (view_) {
-    view_->render(display_, pending_);
-    pending_ += TerminalView::restore_sequence();
+    view_->render(display_, frame_);
+    append(frame_);
+    frame_.clear();
+    append(TerminalView::restore_sequence());
   }
-  if (!pending_.empty()) platform_.write_stdout(pending_);
-  pending_.clear();
+  hand_over();
 }
 
 }  // namespace quorbel

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/run_failure.h"
 #include "support/fake_platform.h"
 
 namespace quorbel {
@@ -15,12 +16,12 @@ TEST(RedirectedConsoleTest, WritesPlainLinesWithTheFitRuleAndNoControl) {
     Console console(platform);
     console.clear_screen();
     console.set_colour(11, 0);
-    console.write_text("Quorbel v1.1", true);
+    console.write_line("Quorbel v1.1");
     console.move_cursor(8, 1);
-    console.write_text(std::string(70, 'a'), false);
-    console.write_text("0123456789", false);          // fits exactly up to column 80
-    console.write_text("b", true);                    // does not fit: a line end comes first
-    console.write_text(std::string(100, 'c'), true);  // column 1: written whole, unbroken
+    console.write(std::string(70, 'a'));
+    console.write("0123456789");                // fits exactly up to column 80
+    console.write_line("b");                    // does not fit: a line end comes first
+    console.write_line(std::string(100, 'c'));  // column 1: written whole, unbroken
     console.finish();
   }
   EXPECT_EQ(platform.stdout_bytes, "Quorbel v1.1\r\n" + std::string(70, 'a') +
@@ -31,8 +32,7 @@ TEST(RedirectedConsoleTest, WritesPlainLinesWithTheFitRuleAndNoControl) {
 TEST(RedirectedConsoleTest, OutputIsHandedOverInLargeBlocks) {
   FakePlatform platform;
   Console console(platform);
-  for (int i = 0; i < 10000; ++i)
-    console.write_text("Calculating age of user number 1234 ...", true);
+  for (int i = 0; i < 10000; ++i) console.write_line("Calculating age of user number 1234 ...");
   console.finish();
   EXPECT_EQ(platform.stdout_bytes.size(), 10000u * 41);
   EXPECT_LE(platform.stdout_writes, 10);
@@ -46,7 +46,7 @@ TEST(TerminalConsoleTest, ManyRewritesOfOneRowCostAFewFrames) {
   console.clear_screen();
   for (int record = 1; record <= 16383; ++record) {
     console.move_cursor(5, 1);
-    console.write_text("Calculating age of user number " + std::to_string(record) + " ...", true);
+    console.write_line("Calculating age of user number " + std::to_string(record) + " ...");
   }
   console.finish();
   EXPECT_LE(platform.stdout_writes, 3);
@@ -62,9 +62,9 @@ TEST(TerminalConsoleTest, FramesFollowTheClock) {
   platform.clock_step_ms = 20;
   Console console(platform);
   console.clear_screen();
-  console.write_text("one", true);
+  console.write_line("one");
   const std::size_t frames = platform.stdout_writes;
-  console.write_text("two", true);
+  console.write_line("two");
   EXPECT_GT(platform.stdout_writes, frames);
 }
 
@@ -73,7 +73,7 @@ TEST(TerminalConsoleTest, ControlBytesAreDrawnAsGlyphs) {
   platform.stdout_terminal = true;
   Console console(platform);
   console.clear_screen();
-  console.write_text("A\x1b[2JB\x07", true);
+  console.write_line("A\x1b[2JB\x07");
   console.finish();
   const std::string& out = platform.stdout_bytes;
   EXPECT_NE(out.find("A\xe2\x86\x90[2JB\xe2\x80\xa2"), std::string::npos);

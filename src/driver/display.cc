@@ -19,20 +19,8 @@ void Display::clear() {
   ++clear_count_;
 }
 
-void Display::set_colour(int foreground, int background) {
-  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) {
-    throw RunFailure(Failure::kIllegalFunctionCall, FailureSite::kConsole);
-  }
-  foreground_ = foreground;
-  background_ = background;
-}
-
-void Display::move_cursor(int row, int column) {
-  if (row < 1 || row > rows_ || column < 1 || column > columns_) {
-    throw RunFailure(Failure::kIllegalFunctionCall, FailureSite::kConsole);
-  }
-  cursor_row_ = row;
-  cursor_column_ = column;
+void Display::illegal_function_call() {
+  throw RunFailure(Failure::kIllegalFunctionCall, FailureSite::kConsole);
 }
 
 void Display::write_text(std::string_view text, bool with_line_end) {

@@ -33,8 +33,20 @@ class Display {
   const Cell& cleared_cell() const { return cleared_cell_; }
 
   void clear();
-  void set_colour(int foreground, int background);  // throws "Illegal function call" past 31/15
-  void move_cursor(int row, int column);            // throws "Illegal function call" off the grid
+  // Both throw "Illegal function call": past colours 31/15, off the grid. Inline:
+  // the progress lines call them for every record.
+  void set_colour(int foreground, int background) {
+    if (foreground < 0 || foreground > 31 || background < 0 || background > 15) {
+      illegal_function_call();
+    }
+    foreground_ = foreground;
+    background_ = background;
+  }
+  void move_cursor(int row, int column) {
+    if (row < 1 || row > rows_ || column < 1 || column > columns_) illegal_function_call();
+    cursor_row_ = row;
+    cursor_column_ = column;
+  }
   // Places the text with the fit rule and wrapping; with line_end a line end follows.
   void write_text(std::string_view text, bool line_end);
   // A plain character stream: CR returns to column 1, LF moves down a row.
@@ -42,6 +54,7 @@ class Display {
   void line_end();
 
  private:
+  [[noreturn]] static void illegal_function_call();
   int index(int row, int column) const { return (row - 1) * columns_ + (column - 1); }
   Cell blank() const {
     return {' ', static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/run_failure.h"
+#include "support/failure_of.h"
 
 namespace quorbel {
 namespace {
@@ -131,14 +132,7 @@ TEST(DisplayTest, ClearBlanksInTheCurrentColoursAndHomesTheCursor) {
 
 TEST(DisplayTest, ColourAndCursorOutsideTheirLimitsAreIllegalFunctionCalls) {
   Display display(80, 25);
-  const auto expect_illegal = [](auto operation) {
-    try {
-      operation();
-      ADD_FAILURE() << "no failure";
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.number(), 5);
-    }
-  };
+  const auto expect_illegal = [](auto operation) { EXPECT_EQ(failure_number_of(operation), 5); };
   expect_illegal([&] { display.set_colour(32, 0); });
   expect_illegal([&] { display.set_colour(7, 16); });
   expect_illegal([&] { display.move_cursor(0, 1); });

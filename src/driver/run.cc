@@ -1,11 +1,15 @@
 #include "driver/run.h"
 
+#include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 
+#include "common/file_failure.h"
 #include "common/run_failure.h"
 #include "config/configuration.h"
 #include "driver/console.h"
+#include "driver/progress.h"
 #include "driver/stop_sequence.h"
 #include "platform/platform.h"
 #include "screens/ansi_palette.h"
@@ -15,61 +19,94 @@
 namespace quorbel {
 namespace {
 
-void show_banner(Console& console) {
-  console.clear_screen();
-  console.set_colour(kLightCyan, kBlack);
-  console.write_text("Quorbel v1.1", true);
-  console.write_text("Callers by age bulletin generator", true);
-  console.write_text("", true);
-  console.move_cursor(4, 1);
-  console.set_colour(kBrightWhite, kBlack);
-  console.write_text("Pulling data from configuration file ...", true);
-  // Shown before the file is touched, however long the file takes to answer.
-  console.flush();
-}
-
-void show_screen_progress(Console& console, int row, std::string_view label,
-                          const std::string& file_name) {
-  console.move_cursor(row, 1);
-  console.set_colour(kBrightWhite, kBlack);
-  console.write_text(label, false);
-  console.set_colour(kLightGreen, kBlack);
-  console.write_text(file_name, true);
-  console.flush();
-}
-
-void run_sequence(Platform& platform, Console& console) {
-  show_banner(console);
+void run_sequence(Platform& platform, Progress& progress, const RunOptions& options) {
+  progress.show_banner();
+  if (options.directory) {
+    at_site(FailureSite::kEnterDirectory, FileStep::kOpenExisting,
+            [&] { platform.change_directory(*options.directory); });
+  }
   const Configuration configuration = read_configuration(platform);
   CallerStatistics statistics;
   clear_counts(statistics.groups);
   const AnsiPalette palette = ansi_palette();
   const LocalDate today = platform.local_date();
-  read_user_file(platform, console, configuration, today, statistics);
-  finish_statistics(console, statistics);
+  read_user_file(platform, progress, configuration, today, statistics);
+  progress.show_average_age(finish_statistics(statistics));
 
-  show_screen_progress(console, 8, "Creating Ansi Screen: ", configuration.screen_base + ".ANS");
-  write_ansi_screen(platform, configuration, statistics.groups, palette);
-  show_screen_progress(console, 9, "Creating Mono Screen: ", configuration.screen_base + ".BBS");
-  write_plain_screen(platform, configuration, statistics.groups);
+  const std::string ansi_path = configuration.screen_base + options.ansi_extension;
+  progress.show_ansi_screen(ansi_path);
+  write_ansi_screen(platform, ansi_path, configuration, statistics.groups, palette,
+                    options.sauce ? std::optional<LocalDate>(today) : std::nullopt);
+  const std::string plain_path = configuration.screen_base + options.plain_extension;
+  progress.show_plain_screen(plain_path);
+  write_plain_screen(platform, plain_path, configuration, statistics.groups);
+  platform.finish_replacements();
+}
+
+// On an exhausted heap the exception that reports it needs memory too, and so
+// does the report. This reserve is given back at the first allocation that fails,
+// so the failure can be thrown and reported through the one failure path.
+class MemoryReserve {
+ public:
+  MemoryReserve() {
+    reserve_ = std::malloc(kReserveBytes);
+    std::set_new_handler(&give_back);
+  }
+  ~MemoryReserve() {
+    std::set_new_handler(nullptr);
+    std::free(reserve_);
+    reserve_ = nullptr;
+  }
+  MemoryReserve(const MemoryReserve&) = delete;
+  MemoryReserve& operator=(const MemoryReserve&) = delete;
+
+ private:
+  static constexpr std::size_t kReserveBytes = 64 * 1024;
+
+  static void give_back() {
+    std::free(reserve_);
+    reserve_ = nullptr;
+    std::set_new_handler(nullptr);
+    throw std::bad_alloc();
+  }
+
+  static inline void* reserve_ = nullptr;
+};
+
+// With no console there is no screen to keep tidy: the report goes out as it is,
+// once the console's freed memory lets it be composed at all.
+void report_without_console(Platform& platform, const RunFailure& failure) {
+  try {
+    platform.write_stdout(failure_report(failure));
+  } catch (const std::bad_alloc&) {
+    // The exit status still tells the failure.
+  }
 }
 
 }  // namespace
 
-int run(Platform& platform) {
-  Console console(platform);
+int run(Platform& platform, const RunOptions& options) {
+  const MemoryReserve reserve;
+  std::optional<Console> console;
   try {
     try {
-      run_sequence(platform, console);
+      // The console's buffers are the run's first allocations: inside, like all the others.
+      console.emplace(platform, options.quiet ? ConsoleMode::kQuiet : ConsoleMode::kShow);
+      Progress progress(*console);
+      run_sequence(platform, progress, options);
     } catch (const std::bad_alloc&) {
       // The age table is the run's one large allocation, but any may fail.
       throw RunFailure(Failure::kOutOfMemory, FailureSite::kMemory);
     }
   } catch (const RunFailure& failure) {
-    stop_run(platform, console, failure);
+    if (console) {
+      stop_run(platform, *console, failure, !options.no_wait);
+    } else {
+      report_without_console(platform, failure);
+    }
     return failure.number();
   }
-  console.finish();
+  console->finish();
   return 0;
 }
 

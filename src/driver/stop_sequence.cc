@@ -6,9 +6,9 @@
 
 namespace quorbel {
 
-void stop_run(Platform& platform, Console& console, const RunFailure& failure) {
+void stop_run(Platform& platform, Console& console, const RunFailure& failure, bool may_wait) {
   console.write_stream(failure_report(failure));
-  if (platform.stdin_is_terminal() && platform.stdout_is_terminal()) {
+  if (may_wait && platform.stdin_is_terminal() && platform.stdout_is_terminal()) {
     console.write_stream("\r\nHit any key to return to system");
     console.flush();
     platform.wait_for_key();

@@ -8,6 +8,7 @@ class Console;
 class Platform;
 class RunFailure;
 
-void stop_run(Platform& platform, Console& console, const RunFailure& failure);
+// `may_wait` false (--no-wait) leaves out the key prompt even on a terminal.
+void stop_run(Platform& platform, Console& console, const RunFailure& failure, bool may_wait);
 
 }  // namespace quorbel

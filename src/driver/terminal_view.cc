@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/cp437.h"
+
 namespace quorbel {
 namespace {
 
@@ -18,10 +20,27 @@ void append_number(int value, std::string& out) {
   while (length > 0) out += digits[--length];
 }
 
+// A cell's character as the PC display draws it, in UTF-8 (all below U+10000).
+void append_glyph(unsigned char character, std::string& out) {
+  const char32_t code_point = cp437_code_point(character);
+  if (code_point < 0x80) {
+    out += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    out += static_cast<char>(0xC0 | (code_point >> 6));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code_point >> 12));
+    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  }
+}
+
 }  // namespace
 
-TerminalView::TerminalView(const Display& display)
+TerminalView::TerminalView(const Display& display, TerminalSize window)
     : columns_(display.columns()),
+      visible_columns_(std::clamp(window.columns, 1, display.columns())),
+      visible_rows_(std::clamp(window.rows, 1, display.rows())),
       shown_(static_cast<std::size_t>(display.columns()) * display.rows()) {
   for (int row = 1; row <= display.rows(); ++row) {
     for (int column = 1; column <= columns_; ++column) {
@@ -71,20 +90,21 @@ void TerminalView::render(const Display& display, std::string& out) {
     std::fill(shown_.begin(), shown_.end(), blank);
     clears_seen_ = display.clear_count();
   }
-  for (int row = 1; row <= display.rows(); ++row) {
-    for (int column = 1; column <= columns_; ++column) {
+  for (int row = 1; row <= visible_rows_; ++row) {
+    for (int column = 1; column <= visible_columns_; ++column) {
       const Cell& cell = display.cell(row, column);
       Cell& shown = shown_[(row - 1) * columns_ + column - 1];
       if (cell == shown) continue;
       move_to(row, column, out);
       select_colours(cell, out);
-      out += cp437_glyph(cell.character);
+      append_glyph(cell.character, out);
       shown = cell;
       // Past the last column the terminal's own cursor state is not to be trusted.
-      cursor_column_ = column < columns_ ? column + 1 : -1;
+      cursor_column_ = column < visible_columns_ ? column + 1 : -1;
     }
   }
-  move_to(display.cursor_row(), std::min(display.cursor_column(), columns_), out);
+  move_to(std::min(display.cursor_row(), visible_rows_),
+          std::min(display.cursor_column(), visible_columns_), out);
 }
 
 }  // namespace quorbel

@@ -1,6 +1,7 @@
 // Shows a Display on a terminal with ANSI/VT escape sequences. It remembers
 // what the terminal shows and sends only the cells that changed, so a frame
-// after thousands of rewrites of one row costs one row.
+// after thousands of rewrites of one row costs one row. A window smaller than
+// the display shows the part that fits; the rest is not drawn.
 #pragma once
 
 #include <string>
@@ -8,12 +9,14 @@
 #include <vector>
 
 #include "driver/display.h"
+#include "platform/platform.h"
 
 namespace quorbel {
 
 class TerminalView {
  public:
-  explicit TerminalView(const Display& display);
+  // `window`: the terminal's size, which may be smaller or larger than the display.
+  TerminalView(const Display& display, TerminalSize window);
 
   // Switches the blinking cursor off while the run writes.
   static std::string_view start_sequence();
@@ -29,6 +32,8 @@ class TerminalView {
   void select_colours(const Cell& cell, std::string& out);
 
   int columns_;
+  int visible_columns_;
+  int visible_rows_;
   std::vector<Cell> shown_;
   unsigned clears_seen_ = 0;
   int shown_foreground_ = -1;
@@ -36,9 +41,5 @@ class TerminalView {
   int cursor_row_ = -1;  // -1: not known (after a write into the last column)
   int cursor_column_ = -1;
 };
-
-// The UTF-8 form of a code page 437 byte as the PC display draws it; control
-// bytes get their glyphs too (27 is a left arrow), so nothing is obeyed.
-std::string_view cp437_glyph(unsigned char byte);
 
 }  // namespace quorbel

@@ -2,17 +2,53 @@
 // terminal, the clock and signals. The logic receives a Platform and never
 // calls the OS itself, so tests can hand it a FakePlatform that injects faults.
 //
-// Every operation that cannot be carried out throws a RunFailure with the
-// failure number that the OS's reason maps to.
+// A file operation that cannot be carried out throws a FileError with a reason
+// every platform shares; the caller decides what that means for the run.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace quorbel {
+
+// Why a file operation could not be carried out, in terms every platform shares.
+enum class FileFault : std::uint8_t {
+  kNotFound,           // the file itself is not there
+  kPathNotFound,       // a directory on the way is missing or is not a directory
+  kLinkLoop,           // too many links, or a link loop
+  kBadName,            // a name too long, or not representable on this system
+  kAccessDenied,       // no right to the file or directory
+  kNotRegularFile,     // a directory, device, FIFO or socket where a file was wanted
+  kInUse,              // busy, locked, shared without delete access, read-only medium
+  kUnsafePath,         // a link or directory another account controls (refused on purpose)
+  kNoHandle,           // no free file handle
+  kNoSpace,            // the disk or the quota is full (on create: no free directory entry/inode)
+  kIoError,            // the device reported an I/O error
+  kDeviceUnavailable,  // no such device or driver
+  kNotReady,           // no medium in the drive
+  kMediaError,         // wrong or damaged medium (CRC, sector not found)
+  kOther,              // anything else
+  kDeviceFault,        // the device reported a read or write fault
+};
+
+// Thrown by every Platform file operation that fails.
+class FileError : public std::exception {
+ public:
+  // `while_creating`: open_or_create found the file missing and could not make it.
+  explicit FileError(FileFault fault, bool while_creating = false)
+      : fault_(fault), while_creating_(while_creating) {}
+  FileFault fault() const { return fault_; }
+  bool while_creating() const { return while_creating_; }
+  const char* what() const noexcept override { return "FileError"; }
+
+ private:
+  FileFault fault_;
+  bool while_creating_;
+};
 
 struct LocalDate {
   int month;  // 1..12
@@ -44,20 +80,44 @@ class ReplacementFile {
   virtual void commit() = 0;
 };
 
+// A lock held on a file until destroyed.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
 
-  // Opens an existing file for reading only (the configuration file).
-  virtual std::unique_ptr<InputFile> open_for_reading(const std::string& path) = 0;
-  // Opens the user file with read-write, then write-only, then read-only
-  // access, creating it empty when it does not exist.
-  virtual std::unique_ptr<InputFile> open_user_file(const std::string& path) = 0;
-  // Starts replacing `path`: the new content goes to a temporary file in the
-  // same directory, created now so that refusals are reported before any byte.
+  // An existing regular file, opened for reading only.
+  virtual std::unique_ptr<InputFile> open_existing(const std::string& path) = 0;
+  // A regular file opened for reading only; created empty (mode from the umask) when missing.
+  virtual std::unique_ptr<InputFile> open_or_create(const std::string& path) = 0;
+  // Starts replacing `path` safely: the new content goes to a temporary file
+  // beside the target, created now so that refusals are reported before any
+  // byte, and is flushed and renamed over the target by commit().
   virtual std::unique_ptr<ReplacementFile> begin_replacement(const std::string& path) = 0;
+  // Makes the renames of committed replacements durable (one directory sync for
+  // both screens). Never fails: the files are in place, only their durability is
+  // left to the file system when it cannot sync.
+  virtual void finish_replacements() = 0;
+  // Enters `path` as the working directory.
+  virtual void change_directory(const std::string& path) = 0;
+
+  // A shared lock on the whole file at `path`, the kind that keeps writers out
+  // (flock on POSIX). Never waits inside the lock call, so a BBS asking for its
+  // lock meanwhile is not held up behind this one; tries again every few
+  // milliseconds for up to `wait_milliseconds`. Null when another process held
+  // the file locked all that time. Where the file system has no such locks
+  // the file is read unlocked.
+  virtual std::unique_ptr<FileLock> try_shared_lock(const std::string& path,
+                                                    std::uint32_t wait_milliseconds) = 0;
 
   virtual LocalDate local_date() = 0;
+  // The calendar date on this machine's clock at an instant, given in seconds
+  // since 1 January 1970 UTC.
+  virtual LocalDate local_date_at(std::int64_t seconds_since_epoch) = 0;
   virtual std::uint64_t monotonic_milliseconds() = 0;
 
   virtual bool stdout_is_terminal() = 0;
@@ -71,5 +131,9 @@ class Platform {
   // Pauses briefly, discards typed-ahead keys and waits for one key, unechoed.
   virtual void wait_for_key() = 0;
 };
+
+// The real platform of the system this binary was built for; main() calls only this.
+// On POSIX it first opens /dev/null in place of any closed standard descriptor.
+std::unique_ptr<Platform> default_platform();
 
 }  // namespace quorbel

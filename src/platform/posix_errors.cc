@@ -4,56 +4,50 @@
 
 namespace quorbel {
 
-Failure failure_for_errno(int error, FileAction action) {
+FileFault file_fault_for_errno(int error) {
   switch (error) {
+    case ENOENT:
+      return FileFault::kNotFound;
+    case ENOTDIR:
+      return FileFault::kPathNotFound;
+    case ELOOP:
+      return FileFault::kLinkLoop;
     case ENAMETOOLONG:
     case EILSEQ:
-      return Failure::kBadFileName;
-    case ENOTDIR:
-      return Failure::kPathNotFound;
-    case ELOOP:
-      // A link loop where the configuration file should be: it is not there.
-      return action == FileAction::kOpenConfiguration ? Failure::kFileNotFound
-                                                      : Failure::kPathNotFound;
-    case EIO:
-      return Failure::kDeviceIoError;
-    case ENXIO:
-    case ENODEV:
-      return Failure::kDeviceUnavailable;
-    case ENOMEDIUM:
-      return Failure::kDiskNotReady;
-    case EMEDIUMTYPE:
-      return Failure::kDiskMediaError;
+      return FileFault::kBadName;
+    case EACCES:
+    case EPERM:
+      return FileFault::kAccessDenied;
+    case EISDIR:
+      return FileFault::kNotRegularFile;
     case EROFS:
     case ETXTBSY:
     case EBUSY:
-      return Failure::kPermissionDenied;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-      return Failure::kPathFileAccessError;
+      return FileFault::kInUse;
+    case EMFILE:
+    case ENFILE:
+      return FileFault::kNoHandle;
+    case ENOSPC:
+    case EDQUOT:
+    // A file past the size limit (ulimit -f) is a disk that is full for this run.
+    case EFBIG:
+      return FileFault::kNoSpace;
+    case EIO:
+      return FileFault::kIoError;
+    case ENXIO:
+    case ENODEV:
+      return FileFault::kDeviceUnavailable;
+    case ENOMEDIUM:
+      return FileFault::kNotReady;
+    case EMEDIUMTYPE:
+      return FileFault::kMediaError;
     default:
-      break;
+      return FileFault::kOther;
   }
-  switch (action) {
-    case FileAction::kOpenConfiguration:
-      // A configuration file that cannot be opened for any other reason is not there.
-      return Failure::kFileNotFound;
-    case FileAction::kOpenUserFile:
-      return error == ENOENT ? Failure::kPathNotFound : Failure::kPathFileAccessError;
-    case FileAction::kCreateFile:
-      if (error == ENOENT) return Failure::kPathNotFound;
-      if (error == EMFILE || error == ENFILE || error == ENOSPC || error == EDQUOT) {
-        return Failure::kTooManyFiles;
-      }
-      return Failure::kPathFileAccessError;
-    case FileAction::kRead:
-      return Failure::kPathFileAccessError;
-    case FileAction::kWrite:
-      if (error == ENOSPC || error == EDQUOT) return Failure::kDiskFull;
-      return Failure::kPathFileAccessError;
-  }
-  return Failure::kPathFileAccessError;
+}
+
+void throw_file_error(int error, bool while_creating) {
+  throw FileError(file_fault_for_errno(error), while_creating);
 }
 
 }  // namespace quorbel

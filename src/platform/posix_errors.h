@@ -1,19 +1,13 @@
-// How the reasons POSIX gives for a refused file operation map onto the
-// failure numbers that the run reports.
+// The reasons POSIX gives for a refused file operation, in the terms every platform shares.
 #pragma once
 
-#include "common/run_failure.h"
+#include "platform/platform.h"
 
 namespace quorbel {
 
-enum class FileAction {
-  kOpenConfiguration,  // an existing file opened for reading only
-  kOpenUserFile,       // opening an existing user file
-  kCreateFile,         // creating a missing user file or a screen's new file
-  kRead,
-  kWrite,  // writing, flushing or putting a screen file in place
-};
+FileFault file_fault_for_errno(int error);
 
-Failure failure_for_errno(int error, FileAction action);
+// Throws the FileError for `error`.
+[[noreturn]] void throw_file_error(int error, bool while_creating = false);
 
 }  // namespace quorbel

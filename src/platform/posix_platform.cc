@@ -1,6 +1,7 @@
 // The standard streams, the terminal and the clock of a POSIX system.
 #include "platform/posix_platform.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 
 #include "platform/interrupt_guard.h"
+#include "platform/posix_errors.h"
 
 namespace quorbel {
 namespace {
@@ -18,6 +20,21 @@ constexpr int kDefaultRows = 25;
 // Long enough to let a key still being typed arrive before typed-ahead keys are dropped.
 constexpr long kKeyPauseNanoseconds = 150'000'000;
 
+// A program started with a standard stream closed would hand that descriptor to the first
+// file it opens, and the console's lines would then go into the file. Each closed one of
+// descriptors 0, 1 and 2 gets /dev/null before anything else is opened.
+void open_standard_descriptors() {
+  for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+    if (fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free descriptor is the closed one, since those below it are open.
+    const int opened = open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened != descriptor) {
+      // Without /dev/null the descriptor stays closed: abort rather than risk a file.
+      _exit(127);
+    }
+  }
+}
+
 }  // namespace
 
 PosixPlatform::PosixPlatform()
@@ -25,10 +42,12 @@ PosixPlatform::PosixPlatform()
   install_interrupt_handlers();
 }
 
-LocalDate PosixPlatform::local_date() {
-  const time_t now = time(nullptr);
+LocalDate PosixPlatform::local_date() { return local_date_at(time(nullptr)); }
+
+LocalDate PosixPlatform::local_date_at(std::int64_t seconds_since_epoch) {
+  const time_t instant = static_cast<time_t>(seconds_since_epoch);
   struct tm local {};
-  localtime_r(&now, &local);
+  if (localtime_r(&instant, &local) == nullptr) return {1, 1, 1970};
   return {local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
 }
 
@@ -45,6 +64,11 @@ TerminalSize PosixPlatform::terminal_size() {
     return {kDefaultColumns, kDefaultRows};
   }
   return {size.ws_col, size.ws_row};
+}
+
+std::unique_ptr<Platform> default_platform() {
+  open_standard_descriptors();
+  return std::make_unique<PosixPlatform>();
 }
 
 void PosixPlatform::write_stdout(std::string_view bytes) {

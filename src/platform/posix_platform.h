@@ -3,18 +3,26 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/posix_replacement.h"
 
 namespace quorbel {
 
 class PosixPlatform : public Platform {
  public:
-  // Installs the interrupt handlers for SIGINT, SIGTERM and SIGHUP.
+  // Installs the interrupt handlers.
   PosixPlatform();
 
-  std::unique_ptr<InputFile> open_for_reading(const std::string& path) override;
-  std::unique_ptr<InputFile> open_user_file(const std::string& path) override;
-  std::unique_ptr<ReplacementFile> begin_replacement(const std::string& path) override;
+  std::unique_ptr<InputFile> open_existing(const std::string& path) override;
+  std::unique_ptr<InputFile> open_or_create(const std::string& path) override;
+  std::unique_ptr<ReplacementFile> begin_replacement(const std::string& path) override {
+    return begin_posix_replacement(path, directory_syncs_);
+  }
+  void finish_replacements() override { directory_syncs_.sync_all(); }
+  void change_directory(const std::string& path) override;
+  std::unique_ptr<FileLock> try_shared_lock(const std::string& path,
+                                            std::uint32_t wait_milliseconds) override;
   LocalDate local_date() override;
+  LocalDate local_date_at(std::int64_t seconds_since_epoch) override;
   std::uint64_t monotonic_milliseconds() override;
   bool stdout_is_terminal() override { return stdout_terminal_; }
   bool stdin_is_terminal() override { return stdin_terminal_; }
@@ -26,6 +34,7 @@ class PosixPlatform : public Platform {
  private:
   bool stdout_terminal_;
   bool stdin_terminal_;
+  DirectorySyncs directory_syncs_;
 };
 
 }  // namespace quorbel

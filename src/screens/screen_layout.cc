@@ -9,6 +9,7 @@
 #include "common/arithmetic.h"
 #include "common/number_format.h"
 #include "common/run_failure.h"
+#include "common/version.h"
 
 namespace quorbel {
 namespace {
@@ -181,6 +182,7 @@ std::string compose_screen(const Configuration& configuration, const GroupTable&
 
   screen.repeat(kCreditIndent, ' ');
   screen.text(palette.dark_grey);
+  screen.text(kNameAndVersion);
   screen.text(kCreditText);
   screen.end_line();
 

@@ -14,8 +14,8 @@
 
 namespace quorbel {
 
-// Line 20 of both screens, behind 16 blanks.
-inline constexpr std::string_view kCreditText = "Quorbel v1.1 - Caller age statistics for your BBS";
+// Line 20 of both screens, behind 16 blanks and the program's name and version.
+inline constexpr std::string_view kCreditText = " - Caller age statistics for your BBS";
 
 // Blanks in front of the board name in the title row: (52 - L) / 2 floored,
 // L being the name's length in bytes. Negative for a name over 52 bytes.

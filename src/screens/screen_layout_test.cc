@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "common/run_failure.h"
+#include "support/failure_of.h"
+#include "support/without_palette.h"
 
 namespace quorbel {
 namespace {
@@ -40,18 +42,6 @@ std::vector<std::string> lines_of(const std::string& screen) {
     start = end + 2;
   }
   return lines;
-}
-
-std::string without_palette(std::string screen, const AnsiPalette& palette) {
-  for (const std::string* entry :
-       {&palette.dark_grey, &palette.blue, &palette.green, &palette.cyan, &palette.white,
-        &palette.magenta, &palette.red, &palette.yellow}) {
-    for (std::size_t at = screen.find(*entry); at != std::string::npos;
-         at = screen.find(*entry, at)) {
-      screen.erase(at, entry->size());
-    }
-  }
-  return screen;
 }
 
 GroupTable table_of(const std::array<float, kGroupCount>& counts,
@@ -95,13 +85,11 @@ std::string ansi(const Configuration& configuration, const GroupTable& groups) {
 
 void expect_illegal_function_call(const Configuration& configuration, const GroupTable& groups) {
   for (const AnsiPalette& palette : {ansi_palette(), plain_palette()}) {
-    try {
-      compose_screen(configuration, groups, palette);
-      ADD_FAILURE() << "no failure";
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.number(), static_cast<int>(Failure::kIllegalFunctionCall));
-      EXPECT_EQ(failure.site(), FailureSite::kComposeScreen);
-    }
+    const std::optional<RunFailure> failure =
+        failure_of([&] { compose_screen(configuration, groups, palette); });
+    ASSERT_TRUE(failure) << "no failure";
+    EXPECT_EQ(failure->number(), static_cast<int>(Failure::kIllegalFunctionCall));
+    EXPECT_EQ(failure->site(), FailureSite::kComposeScreen);
   }
 }
 
@@ -126,7 +114,7 @@ TEST(ScreenLayoutTest, RemovingThePaletteFromTheAnsiScreenGivesThePlainOne) {
   };
   for (const auto& [configuration, groups] : boards) {
     SCOPED_TRACE(configuration.board_name);
-    EXPECT_EQ(without_palette(ansi(configuration, groups), ansi_palette()),
+    EXPECT_EQ(without_palette(ansi(configuration, groups)).value_or("<an ESC not of the palette>"),
               plain(configuration, groups));
   }
 }
@@ -255,12 +243,9 @@ TEST(ScreenLayoutTest, LineOver32767BytesIsIllegalFunctionCall) {
             32767u);
   EXPECT_EQ(lines_of(plain(board("B", "", std::string(32767, 'b')), example_groups()))[20].size(),
             32767u);
-  try {
-    ansi(board("B", "", std::string(32763, 'b')), example_groups());
-    ADD_FAILURE() << "no failure";
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.number(), static_cast<int>(Failure::kIllegalFunctionCall));
-  }
+  EXPECT_EQ(
+      failure_number_of([] { ansi(board("B", "", std::string(32763, 'b')), example_groups()); }),
+      static_cast<int>(Failure::kIllegalFunctionCall));
   expect_illegal_function_call(board("B", std::string(40000, 'T')), example_groups());
 }
 

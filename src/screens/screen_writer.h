@@ -3,6 +3,9 @@
 // exactly as it was.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "config/configuration.h"
 #include "platform/platform.h"
 #include "screens/ansi_palette.h"
@@ -10,12 +13,15 @@
 
 namespace quorbel {
 
-// Writes screen_base + ".ANS", the screen with the palette's colour sequences.
-void write_ansi_screen(Platform& platform, const Configuration& configuration,
-                       const GroupTable& groups, const AnsiPalette& palette);
+// Writes `path` (screen_base + ".ANS" by default), the screen with the
+// palette's colour sequences, followed by a SAUCE record of `sauce_date` when given.
+void write_ansi_screen(Platform& platform, const std::string& path,
+                       const Configuration& configuration, const GroupTable& groups,
+                       const AnsiPalette& palette,
+                       const std::optional<LocalDate>& sauce_date = std::nullopt);
 
-// Writes screen_base + ".BBS", the same screen without any colour sequence.
-void write_plain_screen(Platform& platform, const Configuration& configuration,
-                        const GroupTable& groups);
+// Writes `path` (screen_base + ".BBS" by default), the same screen without any colour sequence.
+void write_plain_screen(Platform& platform, const std::string& path,
+                        const Configuration& configuration, const GroupTable& groups);
 
 }  // namespace quorbel

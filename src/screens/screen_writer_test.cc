@@ -6,6 +6,7 @@
 
 #include "common/run_failure.h"
 #include "screens/screen_layout.h"
+#include "support/failure_of.h"
 #include "support/fake_platform.h"
 
 namespace quorbel {
@@ -22,13 +23,10 @@ class ScreenWriterTest : public ::testing::Test {
 
   // Writes both screens in run order; the plain one is not attempted once the ANSI one fails.
   int write_both() {
-    try {
-      write_ansi_screen(platform, configuration, groups, ansi_palette());
-      write_plain_screen(platform, configuration, groups);
-    } catch (const RunFailure& failure) {
-      return failure.number();
-    }
-    return 0;
+    return failure_number_of([&] {
+      write_ansi_screen(platform, ansi_path, configuration, groups, ansi_palette());
+      write_plain_screen(platform, plain_path, configuration, groups);
+    });
   }
 
   void keep_old_screens() {
@@ -74,7 +72,7 @@ TEST_F(ScreenWriterTest, TooLongBoardNameCreatesNoScreenFile) {
 
 TEST_F(ScreenWriterTest, RefusedFileIsReportedBeforeTheLayoutFailure) {
   configuration.board_name = std::string(53, 'B');
-  platform.fail(FakeOperation::kBeginReplacement, ansi_path, Failure::kPathNotFound);
+  platform.fail(FakeOperation::kBeginReplacement, ansi_path, FileFault::kPathNotFound);
   EXPECT_EQ(write_both(), static_cast<int>(Failure::kPathNotFound));
 }
 
@@ -82,20 +80,24 @@ TEST_F(ScreenWriterTest, FileFailuresPropagateAndKeepTheOldScreens) {
   const struct {
     FakeOperation operation;
     const std::string* path;
+    FileFault fault;
     Failure failure;
   } cases[] = {
-      {FakeOperation::kBeginReplacement, &ansi_path, Failure::kPathNotFound},
-      {FakeOperation::kBeginReplacement, &ansi_path, Failure::kTooManyFiles},
-      {FakeOperation::kBeginReplacement, &plain_path, Failure::kPermissionDenied},
-      {FakeOperation::kWrite, &ansi_path, Failure::kDeviceFault},
-      {FakeOperation::kWrite, &plain_path, Failure::kDeviceIoError},
-      {FakeOperation::kCommit, &plain_path, Failure::kPathFileAccessError},
+      {FakeOperation::kBeginReplacement, &ansi_path, FileFault::kPathNotFound,
+       Failure::kPathNotFound},
+      {FakeOperation::kBeginReplacement, &ansi_path, FileFault::kNoHandle, Failure::kTooManyFiles},
+      {FakeOperation::kBeginReplacement, &plain_path, FileFault::kInUse,
+       Failure::kPermissionDenied},
+      {FakeOperation::kWrite, &ansi_path, FileFault::kDeviceFault, Failure::kDeviceFault},
+      {FakeOperation::kWrite, &plain_path, FileFault::kIoError, Failure::kDeviceIoError},
+      {FakeOperation::kCommit, &plain_path, FileFault::kAccessDenied,
+       Failure::kPathFileAccessError},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.failure));
     platform = FakePlatform();
     keep_old_screens();
-    platform.fail(c.operation, *c.path, c.failure);
+    platform.fail(c.operation, *c.path, c.fault);
     EXPECT_EQ(write_both(), static_cast<int>(c.failure));
     if (*c.path == ansi_path) {
       expect_old_screens();

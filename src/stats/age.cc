@@ -4,6 +4,7 @@
 
 #include "common/arithmetic.h"
 #include "stats/text_value.h"
+#include "stats/user_record.h"
 
 namespace quorbel {
 namespace {
@@ -23,6 +24,11 @@ void put_digits(char* out, int count, int value) {
   }
 }
 
+// A piece of a field that may be cut short.
+std::string_view piece_of(std::string_view field, std::size_t offset) {
+  return offset < field.size() ? field.substr(offset, kBirthPieceLength) : std::string_view();
+}
+
 }  // namespace
 
 DateNumbers current_date_numbers(const LocalDate& today) {
@@ -38,19 +44,16 @@ DateNumbers current_date_numbers(const LocalDate& today) {
 }
 
 DateNumbers birth_date_numbers(std::string_view birth_date) {
-  const double month = text_value(piece(birth_date, 1));
-  const double day = text_value(piece(birth_date, 4));
-  const double year = text_value(piece(birth_date, 7));
-  return {month, day, year};
-}
-
-float age_on(const DateNumbers& today, const DateNumbers& birth) {
-  double age = today.year - birth.year;
-  const bool before_birthday =
-      today.month < birth.month || (today.month == birth.month && today.day < birth.day);
-  if (before_birthday) age -= 1;
-  if (age < 0) age += 100;
-  return store_single(age, FailureSite::kBirthDate);
+  // Braces keep the order: month, day, year, as the run meets their faults.
+  if (birth_date.size() >= kBirthYearOffset + kBirthPieceLength) {
+    const char* const field = birth_date.data();
+    return {text_value({field + kBirthMonthOffset, kBirthPieceLength}),
+            text_value({field + kBirthDayOffset, kBirthPieceLength}),
+            text_value({field + kBirthYearOffset, kBirthPieceLength})};
+  }
+  return {text_value(piece_of(birth_date, kBirthMonthOffset)),
+          text_value(piece_of(birth_date, kBirthDayOffset)),
+          text_value(piece_of(birth_date, kBirthYearOffset))};
 }
 
 }  // namespace quorbel

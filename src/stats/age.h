@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "common/arithmetic.h"
 #include "platform/platform.h"
 
 namespace quorbel {
@@ -24,6 +25,14 @@ DateNumbers birth_date_numbers(std::string_view birth_date);
 
 // The difference of the two-digit years, one less before this year's birthday;
 // a negative result is taken as a birth in the century before and gets 100 added.
-float age_on(const DateNumbers& today, const DateNumbers& birth);
+// Inline: the record pass ages every record.
+inline float age_on(const DateNumbers& today, const DateNumbers& birth) {
+  double age = today.year - birth.year;
+  const bool before_birthday =
+      today.month < birth.month || (today.month == birth.month && today.day < birth.day);
+  if (before_birthday) age -= 1;
+  if (age < 0) age += 100;
+  return store_single(age, FailureSite::kBirthDate);
+}
 
 }  // namespace quorbel

@@ -1,5 +1,6 @@
 #include "stats/age_groups.h"
 
+#include <cstdint>
 #include <limits>
 
 namespace quorbel {
@@ -24,15 +25,35 @@ void clear_counts(GroupTable& groups) {
   for (GroupStats& group : groups) group.count = 0;
 }
 
-void tally_age(GroupTable& groups, float age) {
-  int group = kGroupCount - 1;
+namespace {
+
+int group_of(float age) {
   for (int next = 1; next < kGroupCount; ++next) {
-    if (age < age_groups[next].lower_bound) {
-      group = next - 1;
-      break;
-    }
+    if (age < age_groups[next].lower_bound) return next - 1;
   }
-  groups[group].count += 1;
+  return kGroupCount - 1;
+}
+
+// The group of every whole age below this, worked out once from the bounds:
+// nearly every age is one of them.
+constexpr int kTabledAges = 128;
+
+std::array<std::uint8_t, kTabledAges> group_of_whole_ages() {
+  std::array<std::uint8_t, kTabledAges> groups{};
+  for (int age = 0; age < kTabledAges; ++age) {
+    groups[age] = static_cast<std::uint8_t>(group_of(static_cast<float>(age)));
+  }
+  return groups;
+}
+
+const std::array<std::uint8_t, kTabledAges> kGroupOfWholeAge = group_of_whole_ages();
+
+}  // namespace
+
+void tally_age(GroupTable& groups, float age) {
+  const bool tabled =
+      age >= 0 && age < kTabledAges && age == static_cast<float>(static_cast<int>(age));
+  groups[tabled ? kGroupOfWholeAge[static_cast<int>(age)] : group_of(age)].count += 1;
 }
 
 }  // namespace quorbel

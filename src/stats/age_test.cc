@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/run_failure.h"
+#include "support/failure_of.h"
 
 namespace quorbel {
 namespace {
@@ -50,12 +51,9 @@ TEST(BirthDateNumbersTest, CutsThePiecesAtFixedPositions) {
 
 TEST(BirthDateNumbersTest, TypeMarkInAnyPieceStopsTheRun) {
   for (const char* birth_date : {"%5-15-52 ", "03-.&-52 ", "03-15- % "}) {
-    try {
-      birth_date_numbers(birth_date);
-      ADD_FAILURE() << birth_date << " was accepted";
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.number(), static_cast<int>(Failure::kTypeMismatch)) << birth_date;
-    }
+    EXPECT_EQ(failure_number_of([&] { birth_date_numbers(birth_date); }),
+              static_cast<int>(Failure::kTypeMismatch))
+        << birth_date;
   }
 }
 

@@ -26,7 +26,7 @@ int digits_at(std::string_view text, std::size_t position, std::size_t count) {
 
 }  // namespace
 
-std::optional<CalendarDate> enigma_birth_date(std::string_view text, PlatformAdditions& additions) {
+std::optional<CalendarDate> enigma_birth_date(std::string_view text, Platform& platform) {
   const int year = digits_at(text, 0, 4);
   const int month = digits_at(text, 5, 2);
   const int day = digits_at(text, 8, 2);
@@ -44,7 +44,7 @@ std::optional<CalendarDate> enigma_birth_date(std::string_view text, PlatformAdd
   }
   const std::int64_t instant =
       days_since_epoch(written) * kSecondsPerDay + hours * 3600 + minutes * 60 + seconds;
-  return calendar_date(additions.local_date_at(instant));
+  return calendar_date(platform.local_date_at(instant));
 }
 
 bool enigma_counts_status(std::optional<std::int64_t> account_status) {
@@ -173,11 +173,10 @@ bool is_write_ahead_log_database(Platform& platform, const std::string& path) {
 // Only a file that is not there counts as missing; any other refusal means it is.
 bool file_exists(Platform& platform, const std::string& path) {
   try {
-    platform.open_for_reading(path);
+    platform.open_existing(path);
     return true;
-  } catch (const RunFailure& failure) {
-    return failure.number() != static_cast<int>(Failure::kFileNotFound) &&
-           failure.number() != static_cast<int>(Failure::kPathNotFound);
+  } catch (const FileError& error) {
+    return error.fault() != FileFault::kNotFound && error.fault() != FileFault::kPathNotFound;
   }
 }
 
@@ -219,7 +218,7 @@ UserSlot user_slot(const StoredUser& user) {
 
 class EnigmaReader : public UserBaseReader {
  public:
-  EnigmaReader(Platform& platform, PlatformAdditions& additions, const std::string& path) {
+  EnigmaReader(Platform& platform, const std::string& path) {
     // A read-only connection to a database in write-ahead-log mode makes the
     // -wal and -shm files when they are missing and leaves them behind, owned
     // by whoever runs Quorbel, where they could keep the BBS from writing. They
@@ -228,8 +227,8 @@ class EnigmaReader : public UserBaseReader {
     // the BBS open the database meanwhile, the read is done once more with it.
     const bool idle_log =
         is_write_ahead_log_database(platform, path) && !log_files_exist(platform, path);
-    read_users(path, idle_log, additions);
-    if (idle_log && log_files_exist(platform, path)) read_users(path, false, additions);
+    read_users(path, idle_log, platform);
+    if (idle_log && log_files_exist(platform, path)) read_users(path, false, platform);
   }
 
   std::uint64_t slot_count() const override { return users_.size(); }
@@ -241,7 +240,7 @@ class EnigmaReader : public UserBaseReader {
   }
 
  private:
-  void read_users(const std::string& path, bool immutable, PlatformAdditions& additions) {
+  void read_users(const std::string& path, bool immutable, Platform& platform) {
     users_.clear();
     Database database(path, immutable);
     // One read transaction, so that the count and the rows show the same state;
@@ -259,7 +258,7 @@ class EnigmaReader : public UserBaseReader {
       const sqlite3_int64 id = sqlite3_column_int64(row, 0);
       slot.user_number = id > 0 && id <= UINT32_MAX ? static_cast<std::uint32_t>(id) : 0;
       if (sqlite3_column_type(row, 1) != SQLITE_NULL)
-        slot.birth_date = enigma_birth_date(text_column(row, 1), additions);
+        slot.birth_date = enigma_birth_date(text_column(row, 1), platform);
       std::optional<std::int64_t> status;
       if (sqlite3_column_type(row, 2) != SQLITE_NULL) status = sqlite3_column_int64(row, 2);
       slot.counted = enigma_counts_status(status);
@@ -275,13 +274,11 @@ class EnigmaReader : public UserBaseReader {
 
 }  // namespace
 
-std::unique_ptr<UserBaseReader> open_enigma_users(Platform& platform, PlatformAdditions& additions,
-                                                  const std::string& path) {
-  return std::make_unique<EnigmaReader>(platform, additions, path);
+std::unique_ptr<UserBaseReader> open_enigma_users(Platform& platform, const std::string& path) {
+  return std::make_unique<EnigmaReader>(platform, path);
 }
 #else
-std::unique_ptr<UserBaseReader> open_enigma_users(Platform&, PlatformAdditions&,
-                                                  const std::string&) {
+std::unique_ptr<UserBaseReader> open_enigma_users(Platform&, const std::string&) {
   // The command line refuses enigma: in a build without libsqlite3.
   throw RunFailure(Failure::kIllegalFunctionCall, FailureSite::kOpenUserFile);
 }

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "platform/platform_additions.h"
 #include "stats/calendar.h"
 #include "stats/user_base.h"
 
@@ -28,7 +27,7 @@ inline constexpr int kEnigmaBusyMilliseconds = 5000;
 // The date of a birthdate property (ISO 8601 text, e.g.
 // 1975-03-14T00:00:00.000-07:00): as written when the text has an offset or
 // none; for a UTC time ("Z", older accounts) the local date of that instant.
-std::optional<CalendarDate> enigma_birth_date(std::string_view text, PlatformAdditions& additions);
+std::optional<CalendarDate> enigma_birth_date(std::string_view text, Platform& platform);
 
 // account_status 2 (active) and 3 (locked) are the accounts ENiGMA½ counts.
 bool enigma_counts_status(std::optional<std::int64_t> account_status);
@@ -38,7 +37,6 @@ bool enigma_counts_status(std::optional<std::int64_t> account_status);
 // handed out. A file that is no database or lacks the tables is foreign
 // ("Type mismatch"); a writer holding the database past the busy time gives
 // "Permission denied". Only in builds where kEnigmaReadable holds.
-std::unique_ptr<UserBaseReader> open_enigma_users(Platform& platform, PlatformAdditions& additions,
-                                                  const std::string& path);
+std::unique_ptr<UserBaseReader> open_enigma_users(Platform& platform, const std::string& path);
 
 }  // namespace quorbel

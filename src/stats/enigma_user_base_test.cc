@@ -9,8 +9,8 @@
 
 #include "common/run_failure.h"
 #include "support/board_directory.h"
+#include "support/failure_of.h"
 #include "support/fake_platform.h"
-#include "support/fake_platform_additions.h"
 #include "support/user_base_fixtures.h"
 
 #ifdef QUORBEL_HAVE_SQLITE
@@ -23,7 +23,6 @@ namespace {
 using testing::all_slots;
 using testing::BoardDirectory;
 using testing::EnigmaUser;
-using testing::failure_of;
 using testing::write_enigma_database;
 
 TEST(EnigmaBirthDateTest, OffsetsAsWrittenAndUtcOnTheLocalClock) {
@@ -51,9 +50,9 @@ TEST(EnigmaBirthDateTest, OffsetsAsWrittenAndUtcOnTheLocalClock) {
       {"1975-03-14Txx:00:00Z", 0, std::nullopt},
   };
   for (const auto& c : cases) {
-    FakePlatformAdditions additions;
-    additions.utc_offset_seconds = c.local_offset_hours * 3600;
-    EXPECT_EQ(enigma_birth_date(c.text, additions), c.date)
+    FakePlatform platform;
+    platform.utc_offset_seconds = c.local_offset_hours * 3600;
+    EXPECT_EQ(enigma_birth_date(c.text, platform), c.date)
         << c.text << " at UTC" << c.local_offset_hours;
   }
 }
@@ -71,7 +70,7 @@ TEST(EnigmaBirthDateTest, ActiveAndLockedAccountsCount) {
 // Hands the reader the files on disk as they are at each open.
 class DiskPlatform : public FakePlatform {
  public:
-  std::unique_ptr<InputFile> open_for_reading(const std::string& path) override {
+  std::unique_ptr<InputFile> open_existing(const std::string& path) override {
     std::ifstream in(path, std::ios::binary);
     if (in) {
       std::ostringstream content;
@@ -80,7 +79,7 @@ class DiskPlatform : public FakePlatform {
     } else {
       files.erase(path);
     }
-    return FakePlatform::open_for_reading(path);
+    return FakePlatform::open_existing(path);
   }
 };
 
@@ -88,7 +87,7 @@ class EnigmaUsersTest : public ::testing::Test {
  protected:
   std::string path() const { return board_.file("user.sqlite3"); }
   std::vector<UserSlot> read_all() {
-    const auto reader = open_enigma_users(platform_, additions_, path());
+    const auto reader = open_enigma_users(platform_, path());
     return all_slots(*reader);
   }
 
@@ -109,7 +108,6 @@ class EnigmaUsersTest : public ::testing::Test {
 
   BoardDirectory board_;
   DiskPlatform platform_;
-  FakePlatformAdditions additions_;
 };
 
 TEST_F(EnigmaUsersTest, StatusValuesAndBirthDates) {
@@ -123,7 +121,7 @@ TEST_F(EnigmaUsersTest, StatusValuesAndBirthDates) {
                                    {8, "garbage", "1"}},
                                   false),
             "");
-  additions_.utc_offset_seconds = 2 * 3600;
+  platform_.utc_offset_seconds = 2 * 3600;
   const std::vector<UserSlot> slots = read_all();
   ASSERT_EQ(slots.size(), 7u);
   const std::uint32_t numbers[] = {1, 2, 3, 5, 6, 7, 8};
@@ -198,17 +196,17 @@ TEST_F(EnigmaUsersTest, WithoutWriteAheadLogAWriterIsWaitedFor) {
 
 TEST_F(EnigmaUsersTest, ForeignAndMissingFiles) {
   board_.write("user.sqlite3", "");
-  EXPECT_EQ(failure_of([&] { read_all(); }), static_cast<int>(Failure::kTypeMismatch))
+  EXPECT_EQ(failure_number_of([&] { read_all(); }), static_cast<int>(Failure::kTypeMismatch))
       << "an empty file is a database without the tables";
   board_.write("user.sqlite3", std::string(4096, 'x'));
-  EXPECT_EQ(failure_of([&] { read_all(); }), static_cast<int>(Failure::kTypeMismatch));
+  EXPECT_EQ(failure_number_of([&] { read_all(); }), static_cast<int>(Failure::kTypeMismatch));
   board_.write("user.sqlite3", "");
   sqlite3* db = open_writer();
   run(db, "CREATE TABLE user (id INTEGER PRIMARY KEY, user_name VARCHAR NOT NULL)");
   sqlite3_close(db);
-  EXPECT_EQ(failure_of([&] { read_all(); }), static_cast<int>(Failure::kTypeMismatch));
+  EXPECT_EQ(failure_number_of([&] { read_all(); }), static_cast<int>(Failure::kTypeMismatch));
   std::remove(path().c_str());
-  EXPECT_EQ(failure_of([&] { read_all(); }), static_cast<int>(Failure::kFileNotFound));
+  EXPECT_EQ(failure_number_of([&] { read_all(); }), static_cast<int>(Failure::kFileNotFound));
 }
 
 #endif

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/file_failure.h"
 #include "stats/user_base.h"
 
 namespace quorbel {
@@ -12,7 +13,8 @@ constexpr std::size_t kBlockTarget = 64 * 1024;
 }  // namespace
 
 std::uint64_t whole_record_count(InputFile& file, std::size_t record_size) {
-  const std::uint64_t length = file.length();
+  const std::uint64_t length =
+      at_site(FailureSite::kReadUserRecord, FileStep::kRead, [&] { return file.length(); });
   if (length % record_size != 0) fail_truncated_base();
   return checked_slot_count(length / record_size);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/run_failure.h"
+#include "support/failure_of.h"
 
 namespace quorbel {
 namespace {
@@ -58,13 +59,10 @@ TEST(BarLengthTest, QuotientIsFlooredBeforeAnyRoundingToSingle) {
 }
 
 TEST(BarLengthTest, ZeroOverZeroIsOverflow) {
-  try {
-    bar_length_for(0, 0);
-    FAIL() << "no failure";
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.number(), static_cast<int>(Failure::kOverflow));
-    EXPECT_EQ(failure.site(), FailureSite::kBarLengths);
-  }
+  const std::optional<RunFailure> failure = failure_of([] { bar_length_for(0, 0); });
+  ASSERT_TRUE(failure) << "no failure";
+  EXPECT_EQ(failure->number(), static_cast<int>(Failure::kOverflow));
+  EXPECT_EQ(failure->site(), FailureSite::kBarLengths);
 }
 
 // Groups with the given counts, from the first group on; the rest hold 0.
@@ -121,12 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DeriveGroupFiguresTest, NoUsersAtAllIsOverflow) {
   for (const float user_count : {0.0F, 3.0F}) {
     GroupTable groups;
-    try {
-      derive_group_figures(groups, user_count);
-      FAIL() << "no failure with user_count " << user_count;
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.number(), static_cast<int>(Failure::kOverflow));
-    }
+    EXPECT_EQ(failure_number_of([&] { derive_group_figures(groups, user_count); }),
+              static_cast<int>(Failure::kOverflow))
+        << "user_count " << user_count;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/run_failure.h"
+#include "support/failure_of.h"
 #include "support/fake_platform.h"
 #include "support/user_base_fixtures.h"
 
@@ -10,7 +11,6 @@ namespace quorbel {
 namespace {
 
 using testing::all_slots;
-using testing::failure_of;
 using testing::mystic_record;
 
 TEST(MysticUsersTest, JulianDayNumbers) {
@@ -48,7 +48,7 @@ TEST(MysticUsersTest, CountsAccountsNeitherDeletedNorNetworked) {
 TEST(MysticUsersTest, ASizeOfAnotherVersionIsRefused) {
   FakePlatform platform;
   platform.files["users.dat"] = mystic_record(2442486) + std::string(1024, '\0');
-  EXPECT_EQ(failure_of([&] { open_mystic_users(platform, "users.dat"); }),
+  EXPECT_EQ(failure_number_of([&] { open_mystic_users(platform, "users.dat"); }),
             static_cast<int>(Failure::kInputPastEndOfFile));
   platform.files["users.dat"] = "";
   EXPECT_EQ(open_mystic_users(platform, "users.dat")->slot_count(), 0u);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/file_failure.h"
 #include "common/run_failure.h"
 
 namespace quorbel {
@@ -16,7 +17,7 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 RecordReader::RecordReader(InputFile& file, std::uint64_t record_count)
     : file_(file),
       unrequested_bytes_(record_count * kUserRecordSize),
-      buffer_(std::make_unique<char[]>(kBlockSize)) {}
+      buffer_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
 
 void RecordReader::refill() {
   const std::size_t kept = end_ - start_;
@@ -31,16 +32,17 @@ void RecordReader::refill() {
       if (got == 0) file_ended_ = true;
       end_ += got;
       unrequested_bytes_ -= got;
-    } catch (const RunFailure& failure) {
+    } catch (const FileError& error) {
       // Reported only when a record needs the bytes that could not be read,
       // so that the records before it are taken as usual.
-      read_failure_ = failure;
+      read_failure_ =
+          RunFailure(failure_for(error.fault(), FileStep::kRead), FailureSite::kReadUserRecord);
     }
   }
 }
 
-std::string_view RecordReader::next() {
-  if (end_ - start_ < kUserRecordSize) refill();
+std::string_view RecordReader::next_after_refill() {
+  refill();
   if (end_ - start_ < kUserRecordSize && read_failure_) throw RunFailure(*read_failure_);
   if (end_ - start_ < kUserRecordSize) {
     std::memset(buffer_.get() + end_, 0, start_ + kUserRecordSize - end_);

@@ -9,10 +9,9 @@
 
 #include "common/run_failure.h"
 #include "platform/platform.h"
+#include "stats/user_record.h"
 
 namespace quorbel {
-
-inline constexpr std::size_t kUserRecordSize = 256;
 
 class RecordReader {
  public:
@@ -22,9 +21,15 @@ class RecordReader {
 
   // The next record. Should the file end early, the missing rest reads as zero
   // bytes. The view stays valid until the next call.
-  std::string_view next();
+  std::string_view next() {
+    if (end_ - start_ < kUserRecordSize) return next_after_refill();
+    const std::string_view record(buffer_.get() + start_, kUserRecordSize);
+    start_ += kUserRecordSize;
+    return record;
+  }
 
  private:
+  std::string_view next_after_refill();
   void refill();
 
   InputFile& file_;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/run_failure.h"
+#include "support/failure_of.h"
 
 namespace quorbel {
 namespace {
@@ -19,7 +20,7 @@ class TricklingFile : public InputFile {
 
   std::size_t read(char* buffer, std::size_t size) override {
     if (position_ >= failing_from)
-      throw RunFailure(Failure::kDeviceIoError, FailureSite::kReadUserRecord);
+      throw FileError(FileFault::kIoError);
     const std::size_t count =
         std::min({size, piece_, content_.size() - position_, failing_from - position_});
     std::memcpy(buffer, content_.data() + position_, count);
@@ -42,7 +43,7 @@ class TricklingFile : public InputFile {
 std::string lettered_records(int count) {
   std::string content;
   for (int record = 0; record < count; ++record)
-    content += std::string(256, static_cast<char>('a' + record));
+    content += std::string(kUserRecordSize, static_cast<char>('a' + record));
   return content;
 }
 
@@ -50,18 +51,19 @@ TEST(RecordReaderTest, JoinsShortReadsIntoWholeRecords) {
   TricklingFile file(lettered_records(5), 100);
   RecordReader records(file, 5);
   for (int record = 0; record < 5; ++record) {
-    EXPECT_EQ(records.next(), std::string(256, static_cast<char>('a' + record))) << record;
+    EXPECT_EQ(records.next(), std::string(kUserRecordSize, static_cast<char>('a' + record)))
+        << record;
   }
 }
 
 TEST(RecordReaderTest, RecordsAcrossBlockEdgesStayWhole) {
   // 300 records span two 64 KiB blocks; the odd piece size splits records at block edges.
-  TricklingFile file(lettered_records(26) + lettered_records(26) + std::string(248 * 256, 'z'),
-                     777);
+  TricklingFile file(
+      lettered_records(26) + lettered_records(26) + std::string(248 * kUserRecordSize, 'z'), 777);
   RecordReader records(file, 300);
   for (int record = 0; record < 300; ++record) {
     const char letter = record < 52 ? static_cast<char>('a' + record % 26) : 'z';
-    ASSERT_EQ(records.next(), std::string(256, letter)) << record;
+    ASSERT_EQ(records.next(), std::string(kUserRecordSize, letter)) << record;
   }
 }
 
@@ -83,17 +85,12 @@ TEST(RecordReaderTest, FileEndingEarlyReadsAsZeroBytes) {
 
 TEST(RecordReaderTest, ReadFaultIsMetAtTheRecordThatNeedsTheBytes) {
   TricklingFile file(lettered_records(10), 1000);
-  file.failing_from = 5 * 256 + 10;  // inside record 6
+  file.failing_from = 5 * kUserRecordSize + 10;  // inside record 6
   RecordReader records(file, 10);
   for (int record = 1; record <= 5; ++record) {
     EXPECT_EQ(records.next()[0], static_cast<char>('a' + record - 1)) << record;
   }
-  try {
-    records.next();
-    FAIL() << "record 6 could not be read";
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.number(), 57);
-  }
+  EXPECT_EQ(failure_number_of([&] { records.next(); }), 57) << "record 6 could not be read";
 }
 
 }  // namespace

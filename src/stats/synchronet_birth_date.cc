@@ -3,8 +3,6 @@
 #include <array>
 #include <cctype>
 
-#include "common/run_failure.h"
-
 namespace quorbel {
 namespace {
 
@@ -128,14 +126,14 @@ DateOrder synchronet_date_order(std::string_view main_ini) {
 DateOrder read_synchronet_date_order(Platform& platform, const std::string& path) {
   std::string text;
   try {
-    const std::unique_ptr<InputFile> file = platform.open_for_reading(path);
+    const std::unique_ptr<InputFile> file = platform.open_existing(path);
     char block[4096];
     while (text.size() < kLargestMainIni) {
       const std::size_t got = file->read(block, sizeof block);
       if (got == 0) break;
       text.append(block, got);
     }
-  } catch (const RunFailure&) {
+  } catch (const FileError&) {
     // A board without a readable main.ini keeps Synchronet's default order.
     return DateOrder::kMonthDayYear;
   }

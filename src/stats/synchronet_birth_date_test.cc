@@ -75,7 +75,7 @@ TEST(SynchronetBirthDateTest, DateOrderFromMainIni) {
   EXPECT_EQ(read_synchronet_date_order(platform, "main.ini"), DateOrder::kMonthDayYear);
   platform.files["main.ini"] = "[dir]\ndata = ../data/\ndate_fmt = 1\n";
   EXPECT_EQ(read_synchronet_date_order(platform, "main.ini"), DateOrder::kDayMonthYear);
-  platform.fail(FakeOperation::kRead, "main.ini", Failure::kDeviceIoError);
+  platform.fail(FakeOperation::kRead, "main.ini", FileFault::kIoError);
   EXPECT_EQ(read_synchronet_date_order(platform, "main.ini"), DateOrder::kMonthDayYear);
 }
 

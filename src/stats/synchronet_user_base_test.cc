@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/run_failure.h"
+#include "support/failure_of.h"
 #include "support/fake_platform.h"
 #include "support/user_base_fixtures.h"
 
@@ -12,7 +13,6 @@ namespace quorbel {
 namespace {
 
 using testing::all_slots;
-using testing::failure_of;
 using testing::synchronet_dat_record;
 using testing::synchronet_tab_record;
 
@@ -76,9 +76,9 @@ class RewritingPlatform : public FakePlatform {
  public:
   std::string second;
   int opens = 0;
-  std::unique_ptr<InputFile> open_for_reading(const std::string& path) override {
+  std::unique_ptr<InputFile> open_existing(const std::string& path) override {
     if (++opens == 2) files[path] = second;
-    return FakePlatform::open_for_reading(path);
+    return FakePlatform::open_existing(path);
   }
 };
 
@@ -116,7 +116,7 @@ TEST(SynchronetUserTabTest, MalformedBasesStop) {
   for (const auto& c : cases) {
     FakePlatform platform;
     platform.files["user.tab"] = c.base;
-    EXPECT_EQ(failure_of([&] {
+    EXPECT_EQ(failure_number_of([&] {
                 const auto reader =
                     open_synchronet_user_tab(platform, "user.tab", DateOrder::kMonthDayYear, 2026);
                 all_slots(*reader);
@@ -136,7 +136,7 @@ TEST(SynchronetUserTabTest, OpenAndReadFaultsAreReportedAtTheUserFile) {
     EXPECT_EQ(failure.site(), FailureSite::kOpenUserFile);
   }
   platform.files["user.tab"] = synchronet_tab_record(1, "19750314");
-  platform.fail(FakeOperation::kRead, "user.tab", Failure::kDeviceIoError);
+  platform.fail(FakeOperation::kRead, "user.tab", FileFault::kIoError);
   const auto reader =
       open_synchronet_user_tab(platform, "user.tab", DateOrder::kMonthDayYear, 2026);
   UserSlot slot;
@@ -173,7 +173,7 @@ TEST(SynchronetUserDatTest, FixedWidthFieldsEndAtEtxCrOrLf) {
 TEST(SynchronetUserDatTest, APartOfARecordAtTheEndStops) {
   FakePlatform platform;
   platform.files["user.dat"] = synchronet_dat_record("03/14/75") + std::string(100, '\x03');
-  EXPECT_EQ(failure_of([&] {
+  EXPECT_EQ(failure_number_of([&] {
               open_synchronet_user_dat(platform, "user.dat", DateOrder::kMonthDayYear, 2026);
             }),
             static_cast<int>(Failure::kInputPastEndOfFile));

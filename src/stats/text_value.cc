@@ -45,12 +45,7 @@ class DecimalReader {
 
 }  // namespace
 
-double text_value(std::string_view text) {
-  // The usual birth-date piece, read for every field of every record.
-  if (text.size() == 2 && is_digit(text[0]) && is_digit(text[1])) {
-    return (text[0] - '0') * 10 + (text[1] - '0');
-  }
-
+double text_value_of_any(std::string_view text) {
   std::size_t first = 0;
   while (first < text.size() && is_radix_blank(text[first])) ++first;
   if (first < text.size() && text[first] == '&') return octal_value(text.substr(first + 1));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/run_failure.h"
+#include "support/failure_of.h"
 
 namespace quorbel {
 namespace {
@@ -46,14 +47,14 @@ double two_character_value(char first, char second) {
 
 // The value, or nothing when the run stops with "Type mismatch".
 std::optional<double> converted(std::string_view text) {
-  try {
-    return text_value(text);
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.number(), static_cast<int>(Failure::kTypeMismatch))
+  std::optional<double> value;
+  const std::optional<RunFailure> failure = failure_of([&] { value = text_value(text); });
+  if (failure) {
+    EXPECT_EQ(failure->number(), static_cast<int>(Failure::kTypeMismatch))
         << testing::PrintToString(std::string(text));
-    EXPECT_EQ(failure.site(), FailureSite::kBirthDate);
-    return std::nullopt;
+    EXPECT_EQ(failure->site(), FailureSite::kBirthDate);
   }
+  return value;
 }
 
 TEST(TextValueTest, EveryTwoBytePieceAgreesWithTheCaseByCaseRules) {
@@ -125,12 +126,7 @@ TEST(TextValueTest, LongerTextsFollowTheSameRules) {
 }
 
 TEST(TextValueTest, NumberTooLargeForADoubleIsOverflow) {
-  try {
-    text_value("1E400");
-    FAIL() << "no failure";
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.number(), static_cast<int>(Failure::kOverflow));
-  }
+  EXPECT_EQ(failure_number_of([] { text_value("1E400"); }), static_cast<int>(Failure::kOverflow));
 }
 
 }  // namespace

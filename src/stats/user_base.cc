@@ -1,23 +1,18 @@
 #include "stats/user_base.h"
 
+#include "common/file_failure.h"
 #include "common/run_failure.h"
 
 namespace quorbel {
 
 std::unique_ptr<InputFile> open_user_base(Platform& platform, const std::string& path) {
-  try {
-    return platform.open_for_reading(path);
-  } catch (const RunFailure& failure) {
-    throw RunFailure(failure.number(), FailureSite::kOpenUserFile);
-  }
+  return at_site(FailureSite::kOpenUserFile, FileStep::kOpenExisting,
+                 [&] { return platform.open_existing(path); });
 }
 
 std::size_t read_user_base(InputFile& file, char* buffer, std::size_t size) {
-  try {
-    return file.read(buffer, size);
-  } catch (const RunFailure& failure) {
-    throw RunFailure(failure.number(), FailureSite::kReadUserRecord);
-  }
+  return at_site(FailureSite::kReadUserRecord, FileStep::kRead,
+                 [&] { return file.read(buffer, size); });
 }
 
 std::uint64_t checked_slot_count(std::uint64_t slots) {

@@ -43,7 +43,6 @@ UserBaseChoice parse_user_base_choice(std::string_view value) {
 }
 
 std::unique_ptr<UserBaseReader> open_user_base_reader(Platform& platform,
-                                                      PlatformAdditions& additions,
                                                       const UserBaseSource& source,
                                                       const CalendarDate& today) {
   switch (source.format) {
@@ -56,11 +55,11 @@ std::unique_ptr<UserBaseReader> open_user_base_reader(Platform& platform,
                                       read_synchronet_date_order(platform, kSynchronetMainIni),
                                       today.year);
     case UserBaseFormat::kEnigma:
-      return open_enigma_users(platform, additions, source.path);
+      return open_enigma_users(platform, source.path);
     case UserBaseFormat::kMystic:
       return open_mystic_users(platform, source.path);
     case UserBaseFormat::kWwiv:
-      return open_wwiv_users(platform, additions, source.path);
+      return open_wwiv_users(platform, source.path);
   }
   return nullptr;
 }

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "platform/platform_additions.h"
 #include "stats/calendar.h"
 #include "stats/user_base.h"
 
@@ -42,7 +41,6 @@ inline constexpr const char* kSynchronetMainIni = "main.ini";
 
 // Opens the reader of `source`; `today` settles two-digit years.
 std::unique_ptr<UserBaseReader> open_user_base_reader(Platform& platform,
-                                                      PlatformAdditions& additions,
                                                       const UserBaseSource& source,
                                                       const CalendarDate& today);
 

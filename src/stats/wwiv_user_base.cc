@@ -26,10 +26,10 @@ struct WwivUser {
 
 class WwivReader : public UserBaseReader {
  public:
-  WwivReader(Platform& platform, PlatformAdditions& additions, const std::string& path) {
+  WwivReader(Platform& platform, const std::string& path) {
     const std::unique_ptr<InputFile> file = open_user_base(platform, path);
     const std::unique_ptr<FileLock> lock =
-        additions.try_shared_lock(path, kWwivLockWaitMilliseconds);
+        platform.try_shared_lock(path, kWwivLockWaitMilliseconds);
     if (!lock) throw RunFailure(Failure::kPermissionDenied, FailureSite::kOpenUserFile);
     const std::uint64_t records = whole_record_count(*file, kWwivRecordSize);
     if (records < 2) return;
@@ -67,9 +67,8 @@ std::optional<CalendarDate> wwiv_birth_date(std::uint8_t month, std::uint8_t day
   return CalendarDate{1900 + years_since_1900, month, day};
 }
 
-std::unique_ptr<UserBaseReader> open_wwiv_users(Platform& platform, PlatformAdditions& additions,
-                                                const std::string& path) {
-  return std::make_unique<WwivReader>(platform, additions, path);
+std::unique_ptr<UserBaseReader> open_wwiv_users(Platform& platform, const std::string& path) {
+  return std::make_unique<WwivReader>(platform, path);
 }
 
 }  // namespace quorbel

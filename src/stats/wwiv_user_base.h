@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/platform_additions.h"
 #include "stats/calendar.h"
 #include "stats/user_base.h"
 
@@ -25,7 +24,6 @@ std::optional<CalendarDate> wwiv_birth_date(std::uint8_t month, std::uint8_t day
 
 // Takes a shared lock, reads the few bytes of every record it needs and lets
 // the file go before the first slot is handed out.
-std::unique_ptr<UserBaseReader> open_wwiv_users(Platform& platform, PlatformAdditions& additions,
-                                                const std::string& path);
+std::unique_ptr<UserBaseReader> open_wwiv_users(Platform& platform, const std::string& path);
 
 }  // namespace quorbel

@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "common/run_failure.h"
+#include "support/failure_of.h"
 #include "support/fake_platform.h"
-#include "support/fake_platform_additions.h"
 #include "support/user_base_fixtures.h"
 
 namespace quorbel {
 namespace {
 
 using testing::all_slots;
-using testing::failure_of;
 using testing::wwiv_record;
 using testing::wwiv_user_list;
 
@@ -33,13 +32,12 @@ TEST(WwivUsersTest, BirthDateBytes) {
 
 TEST(WwivUsersTest, SkipsRecordZeroAndCountsActiveUsers) {
   FakePlatform platform;
-  FakePlatformAdditions additions;
   platform.files["user.lst"] =
       wwiv_user_list({wwiv_record(3, 14, 75), wwiv_record(1, 1, 80, 0x01),
                       wwiv_record(1, 1, 80, 0x02), wwiv_record(0, 0, 0), wwiv_record(2, 29, 100)});
-  const auto reader = open_wwiv_users(platform, additions, "user.lst");
-  EXPECT_EQ(additions.locks_held, 0) << "the lock is let go before the pass";
-  EXPECT_EQ(additions.locked_paths, std::vector<std::string>{"user.lst"});
+  const auto reader = open_wwiv_users(platform, "user.lst");
+  EXPECT_EQ(platform.locks_held, 0) << "the lock is let go before the pass";
+  EXPECT_EQ(platform.locked_paths, std::vector<std::string>{"user.lst"});
   const std::vector<UserSlot> slots = all_slots(*reader);
   ASSERT_EQ(slots.size(), 5u);
   const bool counted[] = {true, false, false, true, true};
@@ -54,18 +52,17 @@ TEST(WwivUsersTest, SkipsRecordZeroAndCountsActiveUsers) {
 
 TEST(WwivUsersTest, EmptyListsAndRefusals) {
   FakePlatform platform;
-  FakePlatformAdditions additions;
   for (const std::string& empty : {std::string(), std::string(1024, '\0')}) {
     platform.files["user.lst"] = empty;
-    EXPECT_EQ(open_wwiv_users(platform, additions, "user.lst")->slot_count(), 0u);
+    EXPECT_EQ(open_wwiv_users(platform, "user.lst")->slot_count(), 0u);
   }
   platform.files["user.lst"] = wwiv_user_list({wwiv_record(3, 14, 75)}) + "x";
-  EXPECT_EQ(failure_of([&] { open_wwiv_users(platform, additions, "user.lst"); }),
+  EXPECT_EQ(failure_number_of([&] { open_wwiv_users(platform, "user.lst"); }),
             static_cast<int>(Failure::kInputPastEndOfFile));
 
   platform.files["user.lst"] = wwiv_user_list({wwiv_record(3, 14, 75)});
-  additions.held_by_another = true;
-  EXPECT_EQ(failure_of([&] { open_wwiv_users(platform, additions, "user.lst"); }),
+  platform.lock_held_by_another = true;
+  EXPECT_EQ(failure_number_of([&] { open_wwiv_users(platform, "user.lst"); }),
             static_cast<int>(Failure::kPermissionDenied));
 }
 

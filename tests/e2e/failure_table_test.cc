@@ -375,6 +375,12 @@ const FaultRow kFaultRows[] = {
      .fault = {.syscall = "write", .temporary = 1, .error = "EIO"},
      .status = 57,
      .text = "Device I/O error"},
+    // Past the file size limit the write fails instead of the run being killed half-way.
+    {.name = "FileSizeLimitReachedWritingTheAnsiScreen",
+     .stop = Stop::kAnsiScreen,
+     .shell_prefix = "ulimit -f 2;",  // 1 KiB: the progress lines fit, a screen does not
+     .status = 61,
+     .text = "Disk full"},
     // File systems that allocate late (NFS, delayed allocation) find the disk full at the flush.
     {.name = "DiskFullFoundWhenTheAnsiScreenIsFlushed",
      .stop = Stop::kAnsiScreen,

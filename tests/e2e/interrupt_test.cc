@@ -386,7 +386,11 @@ TEST_P(ScreenWriteInterruptTest, RemovesTheTemporaryFile) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenWriteInterruptTest,
                          ::testing::Values(ScreenWindow{"AnsiScreen", 1, "SIGTERM", SIGTERM},
-                                           ScreenWindow{"PlainScreen", 2, "SIGINT", SIGINT}),
+                                           ScreenWindow{"PlainScreen", 2, "SIGINT", SIGINT},
+                                           // A scheduler's alarm or a user's signal ends
+                                           // the run as tidily as an interrupt does.
+                                           ScreenWindow{"AnsiScreenAlarm", 1, "SIGALRM", SIGALRM},
+                                           ScreenWindow{"PlainScreenUser1", 2, "SIGUSR1", SIGUSR1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <regex>
 #include <string>
 
+#include "stats/user_record.h"
 #include "support/board_directory.h"
 
 namespace quorbel::testing {
@@ -124,7 +125,7 @@ TEST(RunTest, LargestBoardRunsAndLargerOnesStop) {
     BoardDirectory board;
     board.write_configuration("Board", "", "AGES");
     std::string users;
-    users.reserve(static_cast<std::size_t>(c.records) * 256);
+    users.reserve(static_cast<std::size_t>(c.records) * kUserRecordSize);
     for (int record = 0; record < c.records; ++record)
       users += user_record(birth_date_for_age(record % 90));
     board.write("USERS.DAT", users);

@@ -2,6 +2,7 @@
 // key prompt, and the terminal handed back in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "support/board_directory.h"
@@ -14,7 +15,8 @@ namespace {
 // that the picture the program left can be read back.
 std::string run_and_hold() { return "'" + quorbel_binary() + "'; echo $? > exit_status; sleep 60"; }
 
-bool finished(const BoardDirectory& board) { return board.exists("exit_status"); }
+// The shell creates the file before it writes the status into it.
+bool finished(const BoardDirectory& board) { return !board.read("exit_status").empty(); }
 
 std::string row(const TmuxSession& session, int number) {
   const auto rows = session.rows();
@@ -86,6 +88,42 @@ TEST(TerminalTest, ControlBytesInAConfiguredNameAreDrawnNotObeyed) {
   EXPECT_EQ(row(session, 1), "Quorbel v1.1");
   EXPECT_EQ(row(session, 8), "Creating Ansi Screen: X\u2190[2J\u2022Y.ANS");
   EXPECT_EQ(row(session, 9), "Creating Mono Screen: X\u2190[2J\u2022Y.BBS");
+}
+
+// The picture is the 80x25 screen whatever the window: a smaller one shows the part
+// that fits and the run goes on to write both bulletins.
+TEST(TerminalTest, SmallWindowsShowWhatFitsAndTheRunCompletes) {
+  struct Window {
+    int columns;
+    int rows;
+  };
+  for (const Window window : {Window{80, 8}, Window{40, 25}, Window{30, 5}}) {
+    SCOPED_TRACE(std::to_string(window.columns) + "x" + std::to_string(window.rows));
+    BoardDirectory board;
+    board.write_configuration("Board", "", "A_SCREEN_NAME_LONGER_THAN_FORTY_COLUMNS");
+    std::string users;
+    for (int age = 5; age < 80; age += 3) users += user_record(birth_date_for_age(age));
+    board.write("USERS.DAT", users);
+    TmuxSession session(board.path(), run_and_hold(), window.columns, window.rows);
+    ASSERT_TRUE(session.wait_until([&] { return finished(board); }));
+    EXPECT_EQ(board.read("exit_status"), "0\n");
+    EXPECT_TRUE(board.exists("A_SCREEN_NAME_LONGER_THAN_FORTY_COLUMNS.ANS"));
+    EXPECT_TRUE(board.exists("A_SCREEN_NAME_LONGER_THAN_FORTY_COLUMNS.BBS"));
+    const std::string full_rows[] = {
+        "Quorbel v1.1",
+        "Callers by age bulletin generator",
+        "",
+        "Pulling data from configuration file ...",
+        "Calculating age of user number 25 ...",
+        "Calculating percentages ...",
+        "",
+        "Creating Ansi Screen: A_SCREEN_NAME_LONGER_THAN_FORTY_COLUMNS.ANS"};
+    const auto rows = session.rows();
+    ASSERT_GE(static_cast<int>(rows.size()), window.rows);
+    for (int row = 0; row < std::min(window.rows, 8); ++row) {
+      EXPECT_EQ(rows[row], full_rows[row].substr(0, window.columns)) << "row " << row + 1;
+    }
+  }
 }
 
 }  // namespace

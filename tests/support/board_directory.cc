@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "stats/user_record.h"
+
 namespace quorbel::testing {
 
 BoardDirectory::BoardDirectory() {
@@ -49,9 +51,9 @@ bool BoardDirectory::exists(const std::string& name) const {
   return lstat(file(name).c_str(), &status) == 0;
 }
 
-std::string BoardDirectory::listing() const {
+std::string BoardDirectory::listing(const std::string& subdirectory) const {
   std::vector<std::string> names;
-  if (DIR* directory = opendir(path_.c_str())) {
+  if (DIR* directory = opendir((path_ + "/" + subdirectory).c_str())) {
     while (const dirent* entry = readdir(directory)) {
       const std::string name = entry->d_name;
       if (name != "." && name != "..") names.push_back(name);
@@ -84,30 +86,74 @@ void BoardDirectory::write_configuration(const std::string& board_name,
 }
 
 RunResult BoardDirectory::run(const std::string& shell_prefix, const std::string& wrapper) const {
-  char output_path[] = "/tmp/quorbel-stdout-XXXXXX";
-  const int output = mkstemp(output_path);
+  return execute({}, shell_prefix, wrapper, false);
+}
+
+RunResult BoardDirectory::run_with(const std::vector<std::string>& arguments,
+                                   const std::string& shell_prefix,
+                                   const std::string& wrapper) const {
+  return execute(arguments, shell_prefix, wrapper, true);
+}
+
+namespace {
+
+// Creates an empty temporary file for a captured stream; returns its descriptor.
+int capture_file(std::string& path) {
+  path = "/tmp/quorbel-capture-XXXXXX";
+  return mkstemp(path.data());
+}
+
+std::string take_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  unlink(path.c_str());
+  return content.str();
+}
+
+}  // namespace
+
+RunResult BoardDirectory::execute(const std::vector<std::string>& arguments,
+                                  const std::string& shell_prefix, const std::string& wrapper,
+                                  bool capture_errors) const {
+  std::string output_path;
+  std::string errors_path;
+  const int output = capture_file(output_path);
+  const int errors = capture_errors ? capture_file(errors_path) : -1;
+  std::string command =
+      shell_prefix + " exec " + wrapper + " " + binary_runner() + "'" + quorbel_binary() + "'";
+  for (const std::string& argument : arguments) command += " " + shell_quoted(argument);
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(path_.c_str()) != 0) _exit(120);
     dup2(output, STDOUT_FILENO);
+    if (errors >= 0) dup2(errors, STDERR_FILENO);
     const int null_input = open("/dev/null", O_RDONLY);
     dup2(null_input, STDIN_FILENO);
-    const std::string command =
-        shell_prefix + " exec " + wrapper + " " + binary_runner() + "'" + quorbel_binary() + "'";
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
   waitpid(child, &status, 0);
   close(output);
+  if (errors >= 0) close(errors);
   RunResult result;
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::ifstream in(output_path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  result.output = content.str();
-  unlink(output_path);
+  result.output = take_file(output_path);
+  if (capture_errors) result.errors = take_file(errors_path);
   return result;
+}
+
+std::string shell_quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
 }
 
 std::string quorbel_binary() {
@@ -126,9 +172,8 @@ std::string binary_runner() {
 }
 
 std::string user_record(const std::string& birth_date) {
-  std::string record(256, '\0');
+  std::string record = user_record_with(birth_date, '\0');
   record.replace(0, 10, "Test User ");
-  record.replace(91, std::min<std::size_t>(birth_date.size(), 9), birth_date.substr(0, 9));
   return record;
 }
 

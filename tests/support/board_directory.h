@@ -9,6 +9,7 @@ namespace quorbel::testing {
 struct RunResult {
   int exit_status = -1;  // 128 + signal when killed by a signal
   std::string output;    // everything the program wrote to standard output
+  std::string errors;    // standard error, captured by run_with() only
 };
 
 class BoardDirectory {
@@ -24,8 +25,8 @@ class BoardDirectory {
   void write(const std::string& name, const std::string& bytes) const;
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
-  // Names in the directory, sorted, without "." and "..".
-  std::string listing() const;
+  // Names in the directory (or its `subdirectory`), sorted, without "." and "..".
+  std::string listing(const std::string& subdirectory = "") const;
   // Screen temporary files (".quorbel-*") anywhere below the directory.
   std::vector<std::string> temporary_files() const;
 
@@ -38,10 +39,20 @@ class BoardDirectory {
   // standard output into a file. `shell_prefix` (e.g. "ulimit -n 5;") runs
   // first; `wrapper` (e.g. a setpriv command line) runs the binary.
   RunResult run(const std::string& shell_prefix = "", const std::string& wrapper = "") const;
+  // The same with command-line arguments (each passed as it is) and standard
+  // error captured as well.
+  RunResult run_with(const std::vector<std::string>& arguments,
+                     const std::string& shell_prefix = "", const std::string& wrapper = "") const;
 
  private:
+  RunResult execute(const std::vector<std::string>& arguments, const std::string& shell_prefix,
+                    const std::string& wrapper, bool capture_errors) const;
+
   std::string path_;
 };
+
+// `text` in single quotes for sh, each ' inside written '\''.
+std::string shell_quoted(const std::string& text);
 
 // Path of the binary under test: QUORBEL_TEST_BINARY when set, else the one just built.
 std::string quorbel_binary();
@@ -49,7 +60,7 @@ std::string quorbel_binary();
 // -L /usr/aarch64-linux-gnu" or "wine"), or nothing.
 std::string binary_runner();
 
-// A 256-byte user record whose birth date field holds `birth_date` (up to 9 bytes).
+// A user record whose birth date field holds `birth_date` (up to 9 bytes).
 std::string user_record(const std::string& birth_date);
 // "MM-DD-YY" for someone who is `age` years old today (birthday earlier this year or today).
 std::string birth_date_for_age(int age);

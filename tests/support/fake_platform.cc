@@ -3,18 +3,20 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/run_failure.h"
+#include "stats/calendar.h"
+
 namespace quorbel {
 namespace {
 
 // Reads the platform's stored bytes in place; the map entry outlives the file.
 class FakeInputFile : public InputFile {
  public:
-  FakeInputFile(const FakePlatform& platform, std::string path, const std::string& content,
-                FailureSite read_site)
-      : platform_(platform), path_(std::move(path)), content_(content), read_site_(read_site) {}
+  FakeInputFile(const FakePlatform& platform, std::string path, const std::string& content)
+      : platform_(platform), path_(std::move(path)), content_(content) {}
 
   std::size_t read(char* buffer, std::size_t size) override {
-    platform_.check_fault(FakeOperation::kRead, path_, read_site_);
+    platform_.check_fault(FakeOperation::kRead, path_);
     const std::size_t count = std::min(size, content_.size() - position_);
     std::memcpy(buffer, content_.data() + position_, count);
     position_ += count;
@@ -26,7 +28,6 @@ class FakeInputFile : public InputFile {
   const FakePlatform& platform_;
   std::string path_;
   const std::string& content_;
-  FailureSite read_site_;
   std::size_t position_ = 0;
 };
 
@@ -39,18 +40,18 @@ class FakeReplacement : public ReplacementFile {
   ~FakeReplacement() override { --platform_.open_replacements; }
 
   void write(std::string_view bytes) override {
-    platform_.check_fault(FakeOperation::kWrite, path_, FailureSite::kWriteScreen);
+    platform_.check_fault(FakeOperation::kWrite, path_);
     if (platform_.free_space) {
       if (*platform_.free_space < bytes.size()) {
         *platform_.free_space = 0;
-        throw RunFailure(Failure::kDiskFull, FailureSite::kWriteScreen);
+        throw FileError(FileFault::kNoSpace);
       }
       *platform_.free_space -= bytes.size();
     }
     content_.append(bytes);
   }
   void commit() override {
-    platform_.check_fault(FakeOperation::kCommit, path_, FailureSite::kWriteScreen);
+    platform_.check_fault(FakeOperation::kCommit, path_);
     platform_.files[path_] = content_;
   }
 
@@ -62,30 +63,55 @@ class FakeReplacement : public ReplacementFile {
 
 }  // namespace
 
-void FakePlatform::check_fault(FakeOperation operation, const std::string& path,
-                               FailureSite site) const {
+void FakePlatform::check_fault(FakeOperation operation, const std::string& path) const {
   const auto found = faults_.find({operation, path});
-  if (found != faults_.end()) throw RunFailure(found->second, site);
+  if (found != faults_.end()) throw FileError(found->second);
 }
 
-std::unique_ptr<InputFile> FakePlatform::open_for_reading(const std::string& path) {
-  check_fault(FakeOperation::kOpenForReading, path, FailureSite::kOpenConfiguration);
+std::unique_ptr<InputFile> FakePlatform::open_existing(const std::string& path) {
+  check_fault(FakeOperation::kOpenExisting, path);
   const auto found = files.find(path);
-  if (found == files.end())
-    throw RunFailure(Failure::kFileNotFound, FailureSite::kOpenConfiguration);
-  return std::make_unique<FakeInputFile>(*this, path, found->second,
-                                         FailureSite::kReadConfiguration);
+  if (found == files.end()) throw FileError(FileFault::kNotFound);
+  return std::make_unique<FakeInputFile>(*this, path, found->second);
 }
 
-std::unique_ptr<InputFile> FakePlatform::open_user_file(const std::string& path) {
-  check_fault(FakeOperation::kOpenUserFile, path, FailureSite::kOpenUserFile);
+std::unique_ptr<InputFile> FakePlatform::open_or_create(const std::string& path) {
+  check_fault(FakeOperation::kOpenOrCreate, path);
   const auto [entry, created] = files.try_emplace(path);
-  return std::make_unique<FakeInputFile>(*this, path, entry->second, FailureSite::kReadUserRecord);
+  return std::make_unique<FakeInputFile>(*this, path, entry->second);
 }
 
 std::unique_ptr<ReplacementFile> FakePlatform::begin_replacement(const std::string& path) {
-  check_fault(FakeOperation::kBeginReplacement, path, FailureSite::kCreateScreen);
+  check_fault(FakeOperation::kBeginReplacement, path);
   return std::make_unique<FakeReplacement>(*this, path);
+}
+
+namespace {
+
+class FakeLock : public FileLock {
+ public:
+  explicit FakeLock(int& held) : held_(held) { ++held_; }
+  ~FakeLock() override { --held_; }
+  FakeLock(const FakeLock&) = delete;
+  FakeLock& operator=(const FakeLock&) = delete;
+
+ private:
+  int& held_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileLock> FakePlatform::try_shared_lock(const std::string& path, std::uint32_t) {
+  locked_paths.push_back(path);
+  if (lock_held_by_another) return nullptr;
+  return std::make_unique<FakeLock>(locks_held);
+}
+
+LocalDate FakePlatform::local_date_at(std::int64_t seconds_since_epoch) {
+  const std::int64_t local = seconds_since_epoch + utc_offset_seconds;
+  const std::int64_t days = local / 86400 - (local % 86400 < 0 ? 1 : 0);
+  const CalendarDate day = date_from_days(days);
+  return {day.month, day.day, day.year};
 }
 
 }  // namespace quorbel

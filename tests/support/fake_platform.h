@@ -7,19 +7,20 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
-#include "common/run_failure.h"
 #include "platform/platform.h"
 
 namespace quorbel {
 
 enum class FakeOperation {
-  kOpenForReading,
+  kOpenExisting,
   kRead,
-  kOpenUserFile,
+  kOpenOrCreate,
   kBeginReplacement,
   kWrite,
   kCommit,
+  kChangeDirectory,
 };
 
 class FakePlatform : public Platform {
@@ -33,6 +34,8 @@ class FakePlatform : public Platform {
   std::string stdout_bytes;
   std::string restore_bytes;
   int keys_waited = 0;
+  // Every directory the run made current, in order.
+  std::vector<std::string> directories_entered;
   int stdout_writes = 0;
   // Bytes that replacement files may still write before the disk is full.
   std::optional<std::uint64_t> free_space;
@@ -40,17 +43,33 @@ class FakePlatform : public Platform {
   int open_replacements = 0;
   // Each call to the clock advances it by this many milliseconds.
   std::uint64_t clock_step_ms = 1;
+  // Shared locks: refused as held by another process when set; paths asked
+  // for, and how many are held now.
+  bool lock_held_by_another = false;
+  std::vector<std::string> locked_paths;
+  int locks_held = 0;
+  // local_date_at() gives the date this far from UTC.
+  std::int64_t utc_offset_seconds = 0;
+  int finished_replacements = 0;
 
-  // The next and every later `operation` on `path` fails with `failure`.
-  void fail(FakeOperation operation, const std::string& path, Failure failure) {
-    faults_[{operation, path}] = failure;
+  // The next and every later `operation` on `path` fails with `fault`.
+  void fail(FakeOperation operation, const std::string& path, FileFault fault) {
+    faults_[{operation, path}] = fault;
   }
-  void check_fault(FakeOperation operation, const std::string& path, FailureSite site) const;
+  // Throws the FileError set for `operation` on `path`, if any.
+  void check_fault(FakeOperation operation, const std::string& path) const;
 
-  std::unique_ptr<InputFile> open_for_reading(const std::string& path) override;
-  std::unique_ptr<InputFile> open_user_file(const std::string& path) override;
+  std::unique_ptr<InputFile> open_existing(const std::string& path) override;
+  std::unique_ptr<InputFile> open_or_create(const std::string& path) override;
   std::unique_ptr<ReplacementFile> begin_replacement(const std::string& path) override;
+  void finish_replacements() override { ++finished_replacements; }
+  void change_directory(const std::string& path) override {
+    check_fault(FakeOperation::kChangeDirectory, path);
+    directories_entered.push_back(path);
+  }
+  std::unique_ptr<FileLock> try_shared_lock(const std::string& path, std::uint32_t) override;
   LocalDate local_date() override { return date; }
+  LocalDate local_date_at(std::int64_t seconds_since_epoch) override;
   std::uint64_t monotonic_milliseconds() override { return clock_ms_ += clock_step_ms; }
   bool stdout_is_terminal() override { return stdout_terminal; }
   bool stdin_is_terminal() override { return stdin_terminal; }
@@ -63,7 +82,7 @@ class FakePlatform : public Platform {
   void wait_for_key() override { ++keys_waited; }
 
  private:
-  std::map<std::pair<FakeOperation, std::string>, Failure> faults_;
+  std::map<std::pair<FakeOperation, std::string>, FileFault> faults_;
   std::uint64_t clock_ms_ = 0;
 };
 

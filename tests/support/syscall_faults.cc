@@ -34,7 +34,7 @@ int invocation_on_temporary(const std::string& trace, const std::string& syscall
     if (paren == std::string::npos) continue;
     const std::string name = line.substr(0, paren);
     const int number = ++calls[name];
-    if (name == "openat" && line.find("/.quorbel-") != std::string::npos) {
+    if (name == "openat" && line.find(".quorbel-") != std::string::npos) {
       const std::size_t result = line.rfind("= ");
       ++temporaries;
       if (name == syscall && temporaries == temporary) return number;
@@ -52,8 +52,10 @@ int invocation_on_temporary(const std::string& trace, const std::string& syscall
 }
 
 std::string injection(const SyscallFault& fault, int when) {
-  const std::string action =
-      fault.error.empty() ? "signal=" + fault.signal : "error=" + fault.error;
+  const std::string action = !fault.error.empty() ? "error=" + fault.error
+                             : !fault.signal.empty()
+                                 ? "signal=" + fault.signal
+                                 : "delay_enter=" + std::to_string(fault.delay_ms * 1000);
   return "-e inject=" + fault.syscall + ":" + action + ":when=" + std::to_string(when) +
          (fault.and_later ? "+ " : " ");
 }
@@ -65,15 +67,20 @@ bool strace_usable() {
   return usable;
 }
 
+std::string strace_command(const std::string& options) {
+  return std::string(kTracedEnvironment) + "strace " + options;
+}
+
 std::string strace_wrapper(const BoardDirectory& board, const SyscallFault& fault) {
   if (!fault.path.empty()) {
     return std::string(kTracedEnvironment) + kStrace + "-P '" + fault.path + "' " +
            injection(fault, fault.occurrence);
   }
   BoardDirectory trial;
-  trial.write("QUORBEL.CFG", board.read("QUORBEL.CFG"));
-  if (board.exists("USERS.DAT")) trial.write("USERS.DAT", board.read("USERS.DAT"));
-  trial.run("", std::string(kTracedEnvironment) + "strace -o trial.trace");
+  // The whole board, so that the trial meets the same directories and links.
+  const std::string copy = "cp -a '" + board.path() + "/.' '" + trial.path() + "/'";
+  if (std::system(copy.c_str()) != 0) throw std::runtime_error("could not copy the board");
+  trial.run("", strace_command("-o trial.trace"));
   const int when =
       invocation_on_temporary(trial.read("trial.trace"), fault.syscall, fault.temporary);
   return std::string(kTracedEnvironment) + kStrace + injection(fault, when);

@@ -1,5 +1,5 @@
 // Faults put into the real binary's system calls with strace: one chosen call
-// fails with a chosen errno, or a signal arrives exactly at it. This reaches the
+// fails with a chosen errno, a signal arrives exactly at it, or it is held back. This reaches the
 // disk faults a healthy machine never shows, and the moments inside a screen
 // write that no timing can hit reliably.
 #pragma once
@@ -23,11 +23,16 @@ struct SyscallFault {
   bool and_later = false;  // every call from there on fails too, as when no file handle is free
   std::string error{};     // errno name the call fails with, e.g. "EIO"
   std::string signal{};    // or the signal that arrives at the call, e.g. "SIGTERM"
+  int delay_ms = 0;        // or the call waits this long before it starts
 };
 
+// A wrapper that runs the binary under strace with `options` (e.g. "-o trace"), sanitizer
+// builds included.
+std::string strace_command(const std::string& options);
+
 // A wrapper for BoardDirectory::run (or a command line) that runs the binary under strace
-// with `fault`. Calls on temporary files are counted in a trial run on a copy of the board's
-// QUORBEL.CFG and USERS.DAT, so the board must reach that call in the same way.
+// with `fault`. Calls on temporary files are counted in a trial run on a copy of the whole
+// board, so the board must reach that call in the same way.
 std::string strace_wrapper(const BoardDirectory& board, const SyscallFault& fault);
 
 }  // namespace quorbel::testing

@@ -8,20 +8,10 @@
 #include <sstream>
 #include <thread>
 
+#include "support/board_directory.h"
+
 namespace quorbel::testing {
 namespace {
-
-std::string quoted(const std::string& text) {
-  std::string result = "'";
-  for (const char c : text) {
-    if (c == '\'') {
-      result += "'\\''";
-    } else {
-      result += c;
-    }
-  }
-  return result + "'";
-}
 
 std::vector<std::string> split_rows(const std::string& text, bool trim) {
   std::vector<std::string> rows;
@@ -53,9 +43,9 @@ TmuxSession::TmuxSession(const std::string& directory, const std::string& comman
                          int rows) {
   static std::atomic<int> sessions{0};
   socket_ = "quorbel-test-" + std::to_string(getpid()) + "-" + std::to_string(sessions++);
-  const std::string script = "cd " + quoted(directory) + " && " + command;
+  const std::string script = "cd " + shell_quoted(directory) + " && " + command;
   tmux("new-session -d -s run -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
-       quoted(script));
+       shell_quoted(script));
   tmux("set-option -g status off");
 }
 
@@ -75,7 +65,7 @@ std::vector<std::string> TmuxSession::rows_with_colours() const {
 }
 
 std::string TmuxSession::query(const std::string& format) const {
-  std::string value = tmux("display-message -p -t run " + quoted(format));
+  std::string value = tmux("display-message -p -t run " + shell_quoted(format));
   while (!value.empty() && value.back() == '\n') value.pop_back();
   return value;
 }

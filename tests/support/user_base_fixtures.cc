@@ -3,7 +3,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "common/run_failure.h"
 #include "stats/calendar.h"
 
 #ifdef QUORBEL_HAVE_SQLITE
@@ -89,15 +88,6 @@ std::vector<UserSlot> all_slots(UserBaseReader& reader) {
   while (reader.next(slot)) slots.push_back(slot);
   if (slots.size() != reader.slot_count()) throw std::logic_error("slot_count() was wrong");
   return slots;
-}
-
-int failure_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunFailure& failure) {
-    return failure.number();
-  }
-  return 0;
 }
 
 #ifdef QUORBEL_HAVE_SQLITE

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,7 +48,5 @@ std::string write_enigma_database(const std::string& path, const std::vector<Eni
 
 // Every slot the reader hands out; checks that they are as many as it said.
 std::vector<UserSlot> all_slots(UserBaseReader& reader);
-// The failure number that `action` stops with, or 0.
-int failure_of(const std::function<void()>& action);
 
 }  // namespace quorbel::testing

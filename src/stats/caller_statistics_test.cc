@@ -1,13 +1,14 @@
+#include "stats/caller_statistics.h"
+
 #include <gtest/gtest.h>
 
-#include <numeric>
 #include <string>
 #include <vector>
 
 #include "common/run_failure.h"
 #include "config/configuration.h"
-#include "driver/console.h"
-#include "stats/caller_statistics.h"
+#include "stats/user_record.h"
+#include "support/failure_of.h"
 #include "support/fake_platform.h"
 
 namespace quorbel {
@@ -16,47 +17,27 @@ namespace {
 constexpr char kUserFile[] = "BBS/USERS.DAT";
 constexpr LocalDate kToday{12, 22, 2026};
 
-// A 256-byte user record with `birth_date` at offset 91 and filler elsewhere
-// that would stop the run if it were read as a date.
-std::string user_record(std::string_view birth_date) {
-  std::string record(256, '%');
-  record.replace(91, birth_date.size(), birth_date);
-  return record;
-}
-
+// Filler that would stop the run if it were read as a date.
 std::string user_file(const std::vector<std::string>& birth_dates) {
   std::string file;
-  for (const std::string& birth_date : birth_dates) file += user_record(birth_date);
+  for (const std::string& birth_date : birth_dates) file += user_record_with(birth_date, '%');
   return file;
 }
 
-std::string progress_line(int record_number) {
-  return "Calculating age of user number " + std::to_string(record_number) + " ...\r\n";
-}
+class RecordedProgress final : public RecordProgress {
+ public:
+  void record_reached(int record_number) override { records.push_back(record_number); }
+  std::vector<int> records;
+};
 
 class UserFilePassTest : public testing::Test {
  protected:
   UserFilePassTest() { configuration.users_dir = "BBS/"; }
 
-  void read() { read_user_file(platform, console, configuration, kToday, statistics); }
-
-  // Runs the pass and returns the failure number it stops with.
-  int failure_of_pass() {
-    try {
-      read();
-    } catch (const RunFailure& failure) {
-      return failure.number();
-    }
-    return 0;
-  }
-
-  std::string console_output() {
-    console.flush();
-    return platform.stdout_bytes;
-  }
+  void read() { read_user_file(platform, progress, configuration, kToday, statistics); }
 
   FakePlatform platform;
-  Console console{platform};
+  RecordedProgress progress;
   Configuration configuration;
   CallerStatistics statistics;
 };
@@ -73,8 +54,7 @@ TEST_F(UserFilePassTest, StoresAndTalliesTheAgeOfEveryRecord) {
   EXPECT_EQ(statistics.groups[4].count, 1);   // 26
   EXPECT_EQ(statistics.groups[7].count, 1);   // 41
   EXPECT_EQ(statistics.groups[11].count, 1);  // 99
-  EXPECT_EQ(console_output(),
-            progress_line(1) + progress_line(2) + progress_line(3) + progress_line(4));
+  EXPECT_EQ(progress.records, (std::vector<int>{1, 2, 3, 4}));
 }
 
 TEST_F(UserFilePassTest, TrailingPartialRecordIsNeitherReadNorCounted) {
@@ -87,7 +67,7 @@ TEST_F(UserFilePassTest, TrailingPartialRecordIsNeitherReadNorCounted) {
   EXPECT_EQ(statistics.age_table.size(), 4U);
   EXPECT_EQ(statistics.records_read, 3);
 
-  finish_statistics(console, statistics);
+  EXPECT_EQ(finish_statistics(statistics), 46);  // (36 + 46 + 56) / 3
   float percent_sum = 0;
   for (const GroupStats& group : statistics.groups) percent_sum += group.percent;
   EXPECT_NEAR(percent_sum, 100, 1e-4);
@@ -95,21 +75,19 @@ TEST_F(UserFilePassTest, TrailingPartialRecordIsNeitherReadNorCounted) {
     EXPECT_EQ(statistics.groups[group].percent, 100.0F / 3);
     EXPECT_EQ(statistics.groups[group].bar_length, 44);
   }
-  // (36 + 46 + 56) / 3
-  EXPECT_EQ(console_output(), progress_line(1) + progress_line(2) + progress_line(3) +
-                                  " 46 \r\nCalculating percentages ...\r\n");
+  EXPECT_EQ(progress.records, (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(UserFilePassTest, FileShorterThanOneRecordHasNoUsers) {
   for (const std::size_t length : {0, 1, 128, 255}) {
     platform.files[kUserFile] = std::string(length, '%');
     CallerStatistics fresh;
-    read_user_file(platform, console, configuration, kToday, fresh);
+    read_user_file(platform, progress, configuration, kToday, fresh);
     EXPECT_EQ(fresh.user_count, 0) << length;
     EXPECT_EQ(fresh.age_table.size(), 1U) << length;
     EXPECT_EQ(fresh.records_read, 0) << length;
   }
-  EXPECT_EQ(console_output(), "");
+  EXPECT_TRUE(progress.records.empty());
 }
 
 TEST_F(UserFilePassTest, MissingFileIsCreatedEmpty) {
@@ -122,17 +100,17 @@ TEST_F(UserFilePassTest, MissingFileIsCreatedEmpty) {
 
 TEST_F(UserFilePassTest, TypeMarkInABirthDateStopsAtThatRecord) {
   platform.files[kUserFile] = user_file({"03-15-85 ", "03-.%-85 ", "03-15-85 "});
-  EXPECT_EQ(failure_of_pass(), static_cast<int>(Failure::kTypeMismatch));
+  EXPECT_EQ(failure_number_of([&] { read(); }), static_cast<int>(Failure::kTypeMismatch));
   EXPECT_EQ(statistics.records_read, 1);
-  // The progress line of the record in hand stays shown.
-  EXPECT_EQ(console_output(), progress_line(1) + progress_line(2));
+  // The record in hand was reported before it stopped the pass.
+  EXPECT_EQ(progress.records, (std::vector<int>{1, 2}));
 }
 
 TEST_F(UserFilePassTest, RefusedReadStopsThePass) {
   platform.files[kUserFile] = user_file({"03-15-85 "});
-  platform.fail(FakeOperation::kRead, kUserFile, Failure::kPermissionDenied);
-  EXPECT_EQ(failure_of_pass(), static_cast<int>(Failure::kPermissionDenied));
-  EXPECT_EQ(console_output(), "");
+  platform.fail(FakeOperation::kRead, kUserFile, FileFault::kInUse);
+  EXPECT_EQ(failure_number_of([&] { read(); }), static_cast<int>(Failure::kPermissionDenied));
+  EXPECT_TRUE(progress.records.empty());
 }
 
 struct SizeCase {
@@ -145,15 +123,13 @@ void PrintTo(const SizeCase& size, std::ostream* out) { *out << size.records << 
 class AgeTableLimitTest : public UserFilePassTest, public testing::WithParamInterface<SizeCase> {};
 
 TEST_P(AgeTableLimitTest, TableOfMoreThan16384EntriesIsRefusedBeforeAnyRecord) {
-  platform.files[kUserFile] = std::string(static_cast<std::size_t>(GetParam().records) * 256, ' ');
-  try {
-    read();
-    FAIL() << "no failure";
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.number(), static_cast<int>(GetParam().failure));
-    EXPECT_EQ(failure.site(), FailureSite::kAgeTable);
-  }
-  EXPECT_EQ(console_output(), "");
+  platform.files[kUserFile] =
+      std::string(static_cast<std::size_t>(GetParam().records) * kUserRecordSize, ' ');
+  const std::optional<RunFailure> failure = failure_of([&] { read(); });
+  ASSERT_TRUE(failure) << "no failure";
+  EXPECT_EQ(failure->number(), static_cast<int>(GetParam().failure));
+  EXPECT_EQ(failure->site(), FailureSite::kAgeTable);
+  EXPECT_TRUE(progress.records.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, AgeTableLimitTest,
@@ -164,39 +140,51 @@ INSTANTIATE_TEST_SUITE_P(Limits, AgeTableLimitTest,
 
 TEST_F(UserFilePassTest, LargestTableReadsEveryRecord) {
   // Blank birth dates: every user is 26.
-  platform.files[kUserFile] = std::string(16383 * 256, ' ');
+  platform.files[kUserFile] = std::string(16383 * kUserRecordSize, ' ');
   read();
   EXPECT_EQ(statistics.records_read, 16383);
   EXPECT_EQ(statistics.age_table.size(), 16384U);
   EXPECT_EQ(statistics.groups[4].count, 16383);
-  const std::string output = console_output();
-  const std::string last_line = progress_line(16383);
-  EXPECT_EQ(output.substr(output.size() - last_line.size()), last_line);
+  ASSERT_EQ(progress.records.size(), 16383U);
+  EXPECT_EQ(progress.records.back(), 16383);
 }
 
-TEST(UserFilePassOnTerminalTest, ProgressRowShowsTheLastRecordInItsColours) {
-  FakePlatform platform;
-  platform.stdout_terminal = true;
-  platform.files["USERS.DAT"] = std::string(1000 * 256, '\0');
-  Console console(platform);
-  console.clear_screen();
-  CallerStatistics statistics;
-  read_user_file(platform, console, Configuration{}, kToday, statistics);
-
-  const Display& display = console.display();
-  const std::string line = "Calculating age of user number 1000 ...";
-  for (int column = 1; column <= 80; ++column) {
-    const Cell& cell = display.cell(5, column);
-    const std::size_t index = static_cast<std::size_t>(column - 1);
-    EXPECT_EQ(cell.character, index < line.size() ? line[index] : ' ') << column;
-    if (index < line.size()) {
-      const bool number = index >= 30 && index < 36;  // " 1000 "
-      EXPECT_EQ(cell.foreground, number ? 11 : 15) << column;
-      EXPECT_EQ(cell.background, 0) << column;
-    }
+class FinishStatisticsTest : public testing::Test {
+ protected:
+  // The state the pass leaves behind for these whole-record ages.
+  void set_ages(const std::vector<float>& ages) {
+    statistics.user_count = static_cast<float>(ages.size());
+    statistics.age_table.assign(1, 0.0F);
+    statistics.age_table.insert(statistics.age_table.end(), ages.begin(), ages.end());
+    statistics.records_read = static_cast<int>(ages.size());
+    for (const float age : ages) tally_age(statistics.groups, age);
   }
-  EXPECT_EQ(display.cursor_row(), 6);
-  EXPECT_EQ(display.cursor_column(), 1);
+
+  CallerStatistics statistics;
+};
+
+TEST_F(FinishStatisticsTest, ReturnsTheAverageAndFillsTheGroups) {
+  set_ages({30, 31});
+  EXPECT_EQ(finish_statistics(statistics), 30.5F);
+  EXPECT_EQ(statistics.groups[5].percent, 100);
+  EXPECT_EQ(statistics.groups[5].bar_length, 44);
+  EXPECT_EQ(statistics.groups[0].percent, 0);
+  EXPECT_EQ(statistics.groups[0].bar_length, 0);
+}
+
+TEST_F(FinishStatisticsTest, AgeSumIsRoundedToSingleAfterEveryAddition) {
+  // 2^24 + 1 rounds back to 2^24 each time; a sum kept in double would reach
+  // 2^24 + 3 and an average of 4194305.
+  set_ages({16777216, 1, 1, 1});
+  EXPECT_EQ(finish_statistics(statistics), 4194304);
+}
+
+TEST_F(FinishStatisticsTest, NoUserIsOverflow) {
+  set_ages({});
+  const std::optional<RunFailure> failure = failure_of([&] { finish_statistics(statistics); });
+  ASSERT_TRUE(failure) << "no failure";
+  EXPECT_EQ(failure->number(), static_cast<int>(Failure::kOverflow));
+  EXPECT_EQ(failure->site(), FailureSite::kAverageAge);
 }
 
 }  // namespace

@@ -6,8 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "common/run_failure.h"
-#include "platform/platform_additions.h"
+#include "platform/posix_platform.h"
 #include "support/board_directory.h"
 
 namespace quorbel {
@@ -31,16 +30,16 @@ class ExclusiveLock {
   int fd_;
 };
 
-TEST(PosixPlatformAdditionsTest, SharedLockWaitsForAWriterOnlySoLong) {
+TEST(PosixFileLockTest, SharedLockWaitsForAWriterOnlySoLong) {
   BoardDirectory board;
   board.write("user.lst", std::string(2048, '\0'));
-  const auto additions = make_posix_platform_additions();
+  PosixPlatform platform;
 
   {
-    const auto lock = additions->try_shared_lock(board.file("user.lst"), 0);
+    const auto lock = platform.try_shared_lock(board.file("user.lst"), 0);
     ASSERT_NE(lock, nullptr);
     // Other readers are not kept out, a writer is.
-    EXPECT_NE(additions->try_shared_lock(board.file("user.lst"), 0), nullptr);
+    EXPECT_NE(platform.try_shared_lock(board.file("user.lst"), 0), nullptr);
     const int writer = open(board.file("user.lst").c_str(), O_RDWR);
     EXPECT_NE(flock(writer, LOCK_EX | LOCK_NB), 0);
     close(writer);
@@ -48,25 +47,25 @@ TEST(PosixPlatformAdditionsTest, SharedLockWaitsForAWriterOnlySoLong) {
 
   ExclusiveLock held(board.file("user.lst"));
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(additions->try_shared_lock(board.file("user.lst"), 200), nullptr);
+  EXPECT_EQ(platform.try_shared_lock(board.file("user.lst"), 200), nullptr);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
 
   std::thread release_soon([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     held.release();
   });
-  EXPECT_NE(additions->try_shared_lock(board.file("user.lst"), 5000), nullptr);
+  EXPECT_NE(platform.try_shared_lock(board.file("user.lst"), 5000), nullptr);
   release_soon.join();
 }
 
-TEST(PosixPlatformAdditionsTest, AMissingFileIsReported) {
+TEST(PosixFileLockTest, AMissingFileIsReported) {
   BoardDirectory board;
-  const auto additions = make_posix_platform_additions();
+  PosixPlatform platform;
   try {
-    additions->try_shared_lock(board.file("missing"), 0);
+    platform.try_shared_lock(board.file("missing"), 0);
     FAIL() << "no failure";
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.site(), FailureSite::kOpenUserFile);
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.fault(), FileFault::kNotFound);
   }
 }
 

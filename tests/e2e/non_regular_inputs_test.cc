@@ -1,0 +1,56 @@
+// Inputs that are not regular files: a FIFO would block the run in open or read for
+// ever, a device such as /dev/zero would feed it without end. Each is refused at once.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "support/board_directory.h"
+
+namespace quorbel::testing {
+namespace {
+
+constexpr const char* kAsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+
+TEST(NonRegularInputsTest, AreRefusedAtOnce) {
+  struct Case {
+    std::string name;
+    std::string setup;  // shell commands in the board directory
+    bool as_nobody;     // a FIFO's mode matters only to an ordinary user
+  };
+  const Case cases[] = {
+      {"configuration is a FIFO", "rm QUORBEL.CFG && mkfifo -m 0644 QUORBEL.CFG", false},
+      {"configuration links to /dev/zero", "rm QUORBEL.CFG && ln -s /dev/zero QUORBEL.CFG", false},
+      {"user file is a FIFO", "mkfifo -m 0644 USERS.DAT", false},
+      {"user file is a read-only FIFO", "mkfifo -m 0444 USERS.DAT", true},
+      {"user file is a write-only FIFO", "mkfifo -m 0222 USERS.DAT", true},
+      {"user file links to /dev/zero", "ln -s /dev/zero USERS.DAT", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.as_nobody && geteuid() != 0) {
+      std::cout << "skipped without root: " << c.name << "\n";
+      continue;
+    }
+    BoardDirectory board;
+    board.write_configuration("Board", "", "AGES");
+    ASSERT_EQ(std::system(("cd '" + board.path() + "' && " + c.setup).c_str()), 0);
+    if (c.as_nobody) {
+      ASSERT_EQ(std::system(("chmod 0777 '" + board.path() + "'").c_str()), 0);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult result =
+        board.run("", std::string("timeout -s KILL 5 ") + (c.as_nobody ? kAsNobody : ""));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_EQ(result.exit_status, 75);
+    EXPECT_NE(result.output.find("\r\nPath/File access error in module QUORBL11"),
+              std::string::npos)
+        << result.output;
+    EXPECT_FALSE(board.exists("AGES.ANS"));
+  }
+}
+
+}  // namespace
+}  // namespace quorbel::testing

@@ -1,0 +1,197 @@
+// Root runs the nightly job with the screens in a directory another account,
+// `nobody`, may write to. Whatever nobody plants or swaps there, root's files stay
+// as they were and nobody gains no file; the sysop's own links go on working.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/board_directory.h"
+#include "support/syscall_faults.h"
+
+namespace quorbel::testing {
+namespace {
+
+constexpr const char* kAsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+const std::string kVictim = "root's own file\n";
+
+std::string report_line(const RunResult& result) {
+  const std::size_t end = result.output.find(" in module QUORBL11");
+  if (end == std::string::npos) return "";
+  const std::size_t start = result.output.rfind("\r\n", end) + 2;
+  return result.output.substr(start, end - start);
+}
+
+class UntrustedPathsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as root and as nobody";
+    if (std::system((std::string(kAsNobody) + " true").c_str()) != 0) {
+      GTEST_SKIP() << "cannot switch to nobody here";
+    }
+    std::string users;
+    for (int age = 8; age < 70; age += 4) users += user_record(birth_date_for_age(age));
+    board.write("USERS.DAT", users);
+    // "pub" is shared like /tmp: sticky and world-writable. "victim" is root's.
+    ASSERT_EQ(mkdir(board.file("pub").c_str(), 01777), 0);
+    ASSERT_EQ(chmod(board.file("pub").c_str(), 01777), 0);
+    ASSERT_EQ(mkdir(board.file("victim").c_str(), 0755), 0);
+    board.write("victim/file", kVictim);
+    // A device node of the board's own, so that no fault can touch the machine's /dev/null.
+    ASSERT_EQ(mknod(board.file("device").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  }
+
+  void expect_device_untouched() const {
+    struct stat status {};
+    ASSERT_EQ(lstat(board.file("device").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode)) << "the device node is still one";
+  }
+
+  // Runs shell commands in the board directory as root or as nobody.
+  void as_root(const std::string& commands) const {
+    ASSERT_EQ(std::system(("cd '" + board.path() + "' && " + commands).c_str()), 0) << commands;
+  }
+  void as_nobody(const std::string& commands) const {
+    as_root(std::string(kAsNobody) + " sh -c '" + commands + "'");
+  }
+
+  void expect_victim_untouched() const {
+    EXPECT_EQ(board.read("victim/file"), kVictim);
+    EXPECT_EQ(board.listing("victim"), "file\n");
+    EXPECT_EQ(board.temporary_files(), std::vector<std::string>{});
+  }
+
+  BoardDirectory board;
+};
+
+TEST_F(UntrustedPathsTest, LinksAStrangerPlantedAreNotFollowed) {
+  struct Case {
+    std::string name;
+    std::string planted;  // commands nobody runs in the board directory
+  };
+  const Case cases[] = {
+      {"link to root's file", "ln -s ../victim/file pub/AGES.ANS"},
+      {"absolute link to root's file", "ln -s \"$PWD/victim/file\" pub/AGES.ANS"},
+      {"dangling link into root's directory", "ln -s ../victim/new pub/AGES.ANS"},
+      {"link to a device", "ln -s ../device pub/AGES.ANS"},
+      {"chain through nobody's own link",
+       "ln -s step pub/AGES.ANS && ln -s ../victim/file pub/step"},
+      {"link to a directory on the way", "ln -s ../victim pub/dir"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    as_root("rm -rf pub/* pub/.[!.]* victim/new");
+    as_nobody(c.planted);
+    board.write_configuration("Board", "",
+                              c.name.ends_with("on the way") ? "pub/dir/AGES" : "pub/AGES");
+    const RunResult result = board.run();
+    EXPECT_EQ(result.exit_status, 70);
+    EXPECT_EQ(report_line(result), "Permission denied");
+    expect_victim_untouched();
+    EXPECT_FALSE(board.exists("victim/new"));
+    expect_device_untouched();
+  }
+}
+
+// A stranger's own directory is its business, but a link of its there must not lead the
+// run into a directory of someone else.
+TEST_F(UntrustedPathsTest, AStrangersLinkMayNotLeadIntoAnotherOwnersDirectory) {
+  as_root("mkdir home && chown 65534:65534 home");
+  as_nobody("ln -s ../victim home/screens");
+  board.write_configuration("Board", "", "home/screens/AGES");
+  const RunResult result = board.run();
+  EXPECT_EQ(result.exit_status, 70);
+  EXPECT_EQ(report_line(result), "Permission denied");
+  expect_victim_untouched();
+}
+
+TEST_F(UntrustedPathsTest, TrustedLinksStillWork) {
+  struct Case {
+    std::string name;
+    std::string setup;  // as root; "nobody:" runs the rest as nobody
+    std::string screen_base;
+    std::string written;  // the file that gets the ANSI screen
+  };
+  const Case cases[] = {
+      {"root's own link in the shared directory", "ln -s ../victim/AGES.ANS pub/AGES.ANS",
+       "pub/AGES", "victim/AGES.ANS"},
+      {"a stranger's link inside its own directory",
+       "mkdir home && chown 65534:65534 home && " + std::string(kAsNobody) +
+           " sh -c 'mkdir home/real && ln -s real/AGES.ANS home/AGES.ANS'",
+       "home/AGES", "home/real/AGES.ANS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    as_root(c.setup);
+    board.write_configuration("Board", "", c.screen_base);
+    const RunResult result = board.run();
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_EQ(board.read(c.written).substr(0, 5), "\x1b[37m");
+  }
+}
+
+TEST_F(UntrustedPathsTest, TargetsThatAreNotFilesAreRefused) {
+  // Root's own links, so only the kind of the target decides.
+  as_root("ln -s device AGES.ANS && mkfifo fifo && ln -s fifo X.ANS");
+  for (const std::string base : {"AGES", "X"}) {
+    SCOPED_TRACE(base);
+    board.write_configuration("Board", "", base);
+    const RunResult result = board.run();
+    EXPECT_EQ(result.exit_status, 75);
+    EXPECT_EQ(report_line(result), "Path/File access error");
+  }
+  expect_device_untouched();
+  struct stat status {};
+  ASSERT_EQ(lstat(board.file("fifo").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
+// A name a stranger made first lends the new screen neither its owner nor any bit.
+TEST_F(UntrustedPathsTest, AStrangersOldFileLendsNothing) {
+  as_nobody("printf old > pub/AGES.ANS && chmod 4777 pub/AGES.ANS");
+  board.write_configuration("Board", "", "pub/AGES");
+  ASSERT_EQ(board.run("umask 022;").exit_status, 0);
+  struct stat status {};
+  ASSERT_EQ(lstat(board.file("pub/AGES.ANS").c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 0u);
+  EXPECT_EQ(status.st_mode & 07777, 0644u);
+}
+
+TEST_F(UntrustedPathsTest, ReplacedFileNeverKeepsSetIdBits) {
+  board.write("AGES.ANS", "old");
+  ASSERT_EQ(chmod(board.file("AGES.ANS").c_str(), 06755), 0);
+  board.write_configuration("Board", "", "AGES");
+  ASSERT_EQ(board.run().exit_status, 0);
+  struct stat status {};
+  ASSERT_EQ(stat(board.file("AGES.ANS").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0755u);
+}
+
+// nobody swaps its directory for a link to root's directory while the run is about to
+// make its temporary file there: that call is held back for two seconds, and the swap comes
+// half a second after the run shows it starts on the screen.
+TEST_F(UntrustedPathsTest, DirectorySwappedMidRunHandsOutNothing) {
+  if (!strace_usable()) GTEST_SKIP() << "strace cannot trace here";
+  as_nobody("mkdir pub/sub && printf old > pub/sub/AGES.ANS");
+  board.write_configuration("Board", "", "pub/sub/AGES");
+  const SyscallFault held{.syscall = "openat", .temporary = 1, .delay_ms = 2000};
+  const std::string wrapper = strace_wrapper(board, held);
+  const std::string swapper =
+      "(while ! grep -q \"Creating Ansi\" out 2>/dev/null; do sleep 0.01; done; sleep 0.5; " +
+      std::string(kAsNobody) + " sh -c 'mv pub/sub pub/old && ln -s ../victim pub/sub') & ";
+  const RunResult result = board.run(swapper + "exec > out;", wrapper);
+  SCOPED_TRACE(board.read("out"));
+  expect_victim_untouched();
+  EXPECT_FALSE(board.exists("victim/AGES.ANS"));
+  // The ANSI screen went to the directory that was resolved, now named pub/old; the plain
+  // screen, resolved after the swap, meets nobody's link and is refused.
+  EXPECT_EQ(board.read("pub/old/AGES.ANS").substr(0, 5), "\x1b[37m");
+  EXPECT_EQ(result.exit_status, 70);
+}
+
+}  // namespace
+}  // namespace quorbel::testing
