@@ -83,6 +83,7 @@ lint: build
 
 # A release build (-O2, no sanitizers) measured against cat, callgrind, time -v and tmux.
 bench:
+	sh tools/debian_packages.sh bench
 	bash bench/run.sh $(RELEASE_DIR)
 
 # ---- Installation and packages ----
@@ -156,6 +157,8 @@ WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_DIR))/wine WINEDEBUG=-all WINEDLLOVERR
 WINDOWS_E2E_FAULTS = UsersDirectoryMissing UsersDirectoryIsAFile UsersDirectoryNameTooLong \
   UserFileIsADirectory DirectoryNamedLikeThePlainScreen
 WINDOWS_E2E = BulletinTest.*:RunTest.*:WindowsTest.*:$\
+  UserBasesTest.Synchronet:UserBasesTest.SynchronetBeforeVersion320:UserBasesTest.Mystic:$\
+  UserBasesTest.Wwiv:$\
   ScreenFilesTest.RefusedTargetsAreReportedAndNothingElseChanges:$\
   ScreenFilesTest.TooLongBoardNameKeepsBothOldScreens:ScreenFilesTest.LongestFileNamesStillWork:$\
   CommandLineTest.RunsWithOptions:CommandLineTest.ProgressLinesShowTheNamesWritten:$\

@@ -7,6 +7,11 @@
 #   peak memory (time -v) of the 16,383-record run and its growth over a 1-record run
 #   the same run on an 80x25 tmux terminal against the redirected run
 #
+# then the user bases of other BBS packages, 100,000 users each:
+#
+#   a Synchronet user.tab (100 MB) against cat of it, and its peak memory
+#   an ENiGMA database against the sqlite3 shell running the same query into a file
+#
 # and then the micro benchmarks of the hot functions.
 #
 #   bench/run.sh [RELEASE_DIR]     (PAIRS=21 paired runs for each timing)
@@ -17,9 +22,9 @@ release_dir=$(mkdir -p "${1:-build-release}" && cd "${1:-build-release}" && pwd)
 pairs=${PAIRS:-21}
 largest=16383
 
-for tool in valgrind tmux /usr/bin/time; do
+for tool in valgrind tmux /usr/bin/time sqlite3; do
   command -v "$tool" >/dev/null || {
-    echo "make bench needs valgrind, tmux, time and libbenchmark-dev (apt-get install them)" >&2
+    echo "make bench needs valgrind, tmux, time, sqlite3 and libbenchmark-dev (apt-get install them)" >&2
     exit 1
   }
 done
@@ -157,6 +162,80 @@ printf '%-44s %14s %12s %s\n' "tmux 80x25 terminal / redirected (ms)" \
   "$terminal_ms / $redirected_ms" "" ""
 printf '%-44s %14.2f %12s %s\n' "  ratio, median of pairs" "$terminal_ratio" "<= 3" \
   "$(verdict "$terminal_ratio" 3)"
+echo
+
+# --- user bases of other BBS packages -------------------------------------------------
+base_users=100000
+# Median ratio of paired runs: `first` against `second`, a sync before each.
+paired_ratio() {
+  local first=$1 second=$2 out=$3 start middle end
+  : >"$out"
+  for _ in $(seq "$pairs"); do
+    sync
+    start=$EPOCHREALTIME
+    eval "$first"
+    middle=$EPOCHREALTIME
+    sync
+    middle=$EPOCHREALTIME
+    eval "$second"
+    end=$EPOCHREALTIME
+    echo "$(elapsed_ms "$start" "$middle") $(elapsed_ms "$middle" "$end")" >>"$out"
+  done
+}
+
+# Synchronet: the run starts in ctrl/ as a board's event would.
+sbbs="$work/sbbs"
+mkdir -p "$sbbs/ctrl" "$sbbs/data/user"
+printf 'Bench Board\r\n\r\n\r\nAGES\r\nTop line\r\nBottom line\r\n' >"$sbbs/ctrl/QUORBEL.CFG"
+"$release_dir/quorbel_bbs_user_base" synchronet "$sbbs/data/user/user.tab" "$base_users"
+cd "$sbbs/ctrl"
+sbbs_run="\"$quorbel\" --users synchronet:../data/user/user.tab >\"$work/quorbel.out\""
+eval "$sbbs_run" || { echo "the Synchronet run failed: $(cat "$work/quorbel.out")" >&2; exit 1; }
+paired_ratio "$sbbs_run" "cat ../data/user/user.tab >\"$work/cat.out\"" "$work/sbbs_wall.txt"
+sbbs_ms=$(awk '{ print $1 }' "$work/sbbs_wall.txt" | median)
+sbbs_cat_ms=$(awk '{ print $2 }' "$work/sbbs_wall.txt" | median)
+sbbs_ratio=$(awk '{ print $1 / $2 }' "$work/sbbs_wall.txt" | median)
+/usr/bin/time -v -o "$work/rss.txt" "$quorbel" --users synchronet:../data/user/user.tab >/dev/null
+sbbs_kib=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/rss.txt")
+sbbs_target_kib=$(( (8 * 1024 * 1024 + 4 * base_users) / 1024 ))
+
+# ENiGMA: a database in write-ahead-log mode, read with the same query as Quorbel's.
+enigma="$work/enigma"
+mkdir -p "$enigma/db"
+printf 'Bench Board\r\n\r\n\r\nAGES\r\nTop line\r\nBottom line\r\n' >"$enigma/QUORBEL.CFG"
+sqlite3 "$enigma/db/user.sqlite3" >/dev/null <<SQL
+PRAGMA journal_mode=WAL;
+CREATE TABLE user (id INTEGER PRIMARY KEY, user_name VARCHAR NOT NULL, UNIQUE(user_name));
+CREATE TABLE user_property (user_id INTEGER NOT NULL, prop_name VARCHAR NOT NULL,
+  prop_value VARCHAR, UNIQUE(user_id, prop_name),
+  FOREIGN KEY(user_id) REFERENCES user(id) ON DELETE CASCADE);
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $base_users)
+  INSERT INTO user SELECT i, 'user' || i FROM n;
+INSERT INTO user_property SELECT id, 'birthdate',
+  printf('%04d-%02d-%02dT00:00:00.000-07:00', 2021 - id % 80, id % 12 + 1, id % 28 + 1) FROM user;
+INSERT INTO user_property SELECT id, 'account_status',
+  CASE WHEN id % 10 = 0 THEN '0' WHEN id % 7 = 0 THEN '2.0' ELSE '2' END FROM user;
+SQL
+enigma_query="SELECT u.id, b.prop_value, CAST(s.prop_value AS INTEGER) FROM user u LEFT JOIN user_property b ON b.user_id = u.id AND b.prop_name = 'birthdate' LEFT JOIN user_property s ON s.user_id = u.id AND s.prop_name = 'account_status' ORDER BY u.id;"
+cd "$enigma"
+enigma_run="\"$quorbel\" --users enigma:db/user.sqlite3 >\"$work/quorbel.out\""
+eval "$enigma_run" || { echo "the ENiGMA run failed: $(cat "$work/quorbel.out")" >&2; exit 1; }
+paired_ratio "$enigma_run" "sqlite3 -readonly db/user.sqlite3 \"\$enigma_query\" >\"$work/sqlite.out\"" \
+  "$work/enigma_wall.txt"
+enigma_ms=$(awk '{ print $1 }' "$work/enigma_wall.txt" | median)
+sqlite_ms=$(awk '{ print $2 }' "$work/enigma_wall.txt" | median)
+enigma_ratio=$(awk '{ print $1 / $2 }' "$work/enigma_wall.txt" | median)
+
+echo "User bases of other BBS packages, $base_users users (medians of $pairs paired runs)"
+printf '%-44s %14s %12s %s\n' "measure" "figure" "target" ""
+printf '%-44s %14s %12s %s\n' "Synchronet user.tab / cat (ms)" "$sbbs_ms / $sbbs_cat_ms" "" ""
+printf '%-44s %14.2f %12s %s\n' "  ratio, median of pairs" "$sbbs_ratio" "<= 2" \
+  "$(verdict "$sbbs_ratio" 2)"
+printf '%-44s %14s %12s %s\n' "  peak memory (KiB)" "$sbbs_kib" "<= $sbbs_target_kib" \
+  "$(verdict "$sbbs_kib" "$sbbs_target_kib")"
+printf '%-44s %14s %12s %s\n' "ENiGMA database / sqlite3 shell (ms)" "$enigma_ms / $sqlite_ms" "" ""
+printf '%-44s %14.2f %12s %s\n' "  ratio, median of pairs" "$enigma_ratio" "<= 2" \
+  "$(verdict "$enigma_ratio" 2)"
 echo
 
 "$release_dir/quorbel_micro_benchmarks" --benchmark_min_time=0.2

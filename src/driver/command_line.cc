@@ -42,6 +42,13 @@ Refusal set_directory(std::string_view value, CommandLine& line) {
   return std::nullopt;
 }
 
+Refusal set_user_base(std::string_view value, CommandLine& line) {
+  UserBaseChoice choice = parse_user_base_choice(value);
+  if (!choice.source) return std::move(choice.refusal);
+  line.options.user_base = std::move(choice.source);
+  return std::nullopt;
+}
+
 template <std::string RunOptions::*extension>
 Refusal set_extension(std::string_view value, CommandLine& line) {
   if (value.find_first_of("/\\") != std::string_view::npos) {
@@ -55,7 +62,7 @@ Refusal set_extension(std::string_view value, CommandLine& line) {
 
 // One row per option; --help lists them in this order. A new option is a new
 // row here and a field in RunOptions.
-constexpr std::array<OptionRule, 8> kOptionRules{{
+constexpr std::array<OptionRule, 9> kOptionRules{{
     {'C', "dir", "DIR", "run in DIR, as if started there", set_directory},
     {'\0', "no-wait", "", "never wait for a key after a failure", set_flag<&RunOptions::no_wait>},
     {'q', "quiet", "", "no banner or progress lines; failures still shown",
@@ -65,6 +72,8 @@ constexpr std::array<OptionRule, 8> kOptionRules{{
     {'\0', "plain-ext", "EXT", "extension of the plain bulletin (default .BBS)",
      set_extension<&RunOptions::plain_extension>},
     {'\0', "sauce", "", "append a SAUCE record to the ANSI bulletin", set_flag<&RunOptions::sauce>},
+    {'\0', "users", "FORMAT:PATH", "read a BBS package's user base instead of USERS.DAT",
+     set_user_base},
     {'h', "help", "", "show this help and exit", request<CommandAction::kShowHelp>},
     {'V', "version", "", "show the version and exit", request<CommandAction::kShowVersion>},
 }};

@@ -17,6 +17,7 @@ constexpr int kBrightWhite = 15;
 constexpr int kConfigurationRow = 4;
 constexpr int kRecordRow = 5;
 constexpr int kPercentagesRow = 6;
+constexpr int kLeftOutRow = 7;
 constexpr int kAnsiScreenRow = 8;
 constexpr int kPlainScreenRow = 9;
 
@@ -68,6 +69,21 @@ void Progress::record_reached(int record_number) {
   console_.write(record_number_text_.text_for(record_number));
   console_.set_colour(kBrightWhite, kBlack);
   console_.write_line("...");
+}
+
+void Progress::show_left_out(const LeftOut& left_out) {
+  console_.move_cursor(kLeftOutRow, 1);
+  console_.set_colour(kBrightWhite, kBlack);
+  console_.write("Left out:");
+  console_.set_colour(kLightCyan, kBlack);
+  console_.write(" " + std::to_string(left_out.not_counted) + " ");
+  console_.set_colour(kBrightWhite, kBlack);
+  console_.write("deleted or inactive,");
+  console_.set_colour(kLightCyan, kBlack);
+  console_.write(" " + std::to_string(left_out.no_birth_date) + " ");
+  console_.set_colour(kBrightWhite, kBlack);
+  console_.write_line("without a valid birth date");
+  console_.move_cursor(kRecordRow + 1, 1);
 }
 
 void Progress::show_average_age(float average_age) {

@@ -9,6 +9,7 @@
 
 #include "driver/console.h"
 #include "stats/record_progress.h"
+#include "stats/user_base_tally.h"
 
 namespace quorbel {
 
@@ -21,6 +22,10 @@ class Progress final : public RecordProgress {
   void show_banner();
   // "Calculating age of user number N ..." on row 5.
   void record_reached(int record_number) override;
+  // After the pass over another package's user base, on row 7: how many
+  // accounts the bulletin leaves out and why. The cursor goes back to where
+  // the pass left it, for the average.
+  void show_left_out(const LeftOut& left_out);
   // The average where the pass left the cursor, then the percentages step over it.
   void show_average_age(float average_age);
   // "Creating Ansi Screen: NAME" on row 8 and "Creating Mono Screen: NAME" on row 9.

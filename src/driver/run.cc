@@ -15,6 +15,7 @@
 #include "screens/ansi_palette.h"
 #include "screens/screen_writer.h"
 #include "stats/caller_statistics.h"
+#include "stats/user_base_pass.h"
 
 namespace quorbel {
 namespace {
@@ -30,7 +31,13 @@ void run_sequence(Platform& platform, Progress& progress, const RunOptions& opti
   clear_counts(statistics.groups);
   const AnsiPalette palette = ansi_palette();
   const LocalDate today = platform.local_date();
-  read_user_file(platform, progress, configuration, today, statistics);
+  if (options.user_base) {
+    const LeftOut left_out =
+        read_user_base(platform, progress, *options.user_base, today, statistics);
+    progress.show_left_out(left_out);
+  } else {
+    read_user_file(platform, progress, configuration, today, statistics);
+  }
   progress.show_average_age(finish_statistics(statistics));
 
   const std::string ansi_path = configuration.screen_base + options.ansi_extension;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "stats/user_base_choice.h"
+
 namespace quorbel {
 
 class Platform;
@@ -18,6 +20,8 @@ struct RunOptions {
   std::string ansi_extension = ".ANS";
   std::string plain_extension = ".BBS";
   bool sauce = false;  // a SAUCE record after the ANSI screen
+  // Another BBS package's user base in place of users_dir + USERS.DAT.
+  std::optional<UserBaseSource> user_base;
 };
 
 // Returns the process's exit status: 0 after a complete run, the failure

@@ -80,6 +80,12 @@ class ReplacementFile {
   virtual void commit() = 0;
 };
 
+// A lock held on a file until destroyed.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -99,7 +105,19 @@ class Platform {
   // Enters `path` as the working directory.
   virtual void change_directory(const std::string& path) = 0;
 
+  // A shared lock on the whole file at `path`, the kind that keeps writers out
+  // (flock on POSIX). Never waits inside the lock call, so a BBS asking for its
+  // lock meanwhile is not held up behind this one; tries again every few
+  // milliseconds for up to `wait_milliseconds`. Null when another process held
+  // the file locked all that time. Where the file system has no such locks
+  // the file is read unlocked.
+  virtual std::unique_ptr<FileLock> try_shared_lock(const std::string& path,
+                                                    std::uint32_t wait_milliseconds) = 0;
+
   virtual LocalDate local_date() = 0;
+  // The calendar date on this machine's clock at an instant, given in seconds
+  // since 1 January 1970 UTC.
+  virtual LocalDate local_date_at(std::int64_t seconds_since_epoch) = 0;
   virtual std::uint64_t monotonic_milliseconds() = 0;
 
   virtual bool stdout_is_terminal() = 0;

@@ -22,6 +22,22 @@ LocalDate WindowsPlatform::local_date() {
   return {now.wMonth, now.wDay, now.wYear};
 }
 
+LocalDate WindowsPlatform::local_date_at(std::int64_t seconds_since_epoch) {
+  // FILETIME counts 100 ns steps from 1 January 1601 UTC.
+  constexpr std::int64_t kSecondsFrom1601To1970 = 11'644'473'600;
+  constexpr std::int64_t kStepsPerSecond = 10'000'000;
+  const std::uint64_t steps =
+      static_cast<std::uint64_t>(seconds_since_epoch + kSecondsFrom1601To1970) * kStepsPerSecond;
+  FILETIME instant{static_cast<DWORD>(steps), static_cast<DWORD>(steps >> 32)};
+  SYSTEMTIME universal{};
+  SYSTEMTIME local{};
+  if (!FileTimeToSystemTime(&instant, &universal) ||
+      !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local)) {
+    return local_date();
+  }
+  return {local.wMonth, local.wDay, local.wYear};
+}
+
 std::uint64_t WindowsPlatform::monotonic_milliseconds() { return GetTickCount64(); }
 
 TerminalSize WindowsPlatform::terminal_size() { return console_size(); }

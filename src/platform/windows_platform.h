@@ -21,7 +21,10 @@ class WindowsPlatform : public Platform {
   // Each replacement is written through when it is renamed: nothing is left to do.
   void finish_replacements() override {}
   void change_directory(const std::string& path) override;
+  std::unique_ptr<FileLock> try_shared_lock(const std::string& path,
+                                            std::uint32_t wait_milliseconds) override;
   LocalDate local_date() override;
+  LocalDate local_date_at(std::int64_t seconds_since_epoch) override;
   std::uint64_t monotonic_milliseconds() override;
   bool stdout_is_terminal() override { return stdout_terminal_; }
   bool stdin_is_terminal() override { return stdin_terminal_; }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/run_failure.h"
+#include "stats/calendar.h"
 
 namespace quorbel {
 namespace {
@@ -83,6 +84,34 @@ std::unique_ptr<InputFile> FakePlatform::open_or_create(const std::string& path)
 std::unique_ptr<ReplacementFile> FakePlatform::begin_replacement(const std::string& path) {
   check_fault(FakeOperation::kBeginReplacement, path);
   return std::make_unique<FakeReplacement>(*this, path);
+}
+
+namespace {
+
+class FakeLock : public FileLock {
+ public:
+  explicit FakeLock(int& held) : held_(held) { ++held_; }
+  ~FakeLock() override { --held_; }
+  FakeLock(const FakeLock&) = delete;
+  FakeLock& operator=(const FakeLock&) = delete;
+
+ private:
+  int& held_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileLock> FakePlatform::try_shared_lock(const std::string& path, std::uint32_t) {
+  locked_paths.push_back(path);
+  if (lock_held_by_another) return nullptr;
+  return std::make_unique<FakeLock>(locks_held);
+}
+
+LocalDate FakePlatform::local_date_at(std::int64_t seconds_since_epoch) {
+  const std::int64_t local = seconds_since_epoch + utc_offset_seconds;
+  const std::int64_t days = local / 86400 - (local % 86400 < 0 ? 1 : 0);
+  const CalendarDate day = date_from_days(days);
+  return {day.month, day.day, day.year};
 }
 
 }  // namespace quorbel

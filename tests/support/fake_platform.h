@@ -43,6 +43,13 @@ class FakePlatform : public Platform {
   int open_replacements = 0;
   // Each call to the clock advances it by this many milliseconds.
   std::uint64_t clock_step_ms = 1;
+  // Shared locks: refused as held by another process when set; paths asked
+  // for, and how many are held now.
+  bool lock_held_by_another = false;
+  std::vector<std::string> locked_paths;
+  int locks_held = 0;
+  // local_date_at() gives the date this far from UTC.
+  std::int64_t utc_offset_seconds = 0;
   int finished_replacements = 0;
 
   // The next and every later `operation` on `path` fails with `fault`.
@@ -60,7 +67,9 @@ class FakePlatform : public Platform {
     check_fault(FakeOperation::kChangeDirectory, path);
     directories_entered.push_back(path);
   }
+  std::unique_ptr<FileLock> try_shared_lock(const std::string& path, std::uint32_t) override;
   LocalDate local_date() override { return date; }
+  LocalDate local_date_at(std::int64_t seconds_since_epoch) override;
   std::uint64_t monotonic_milliseconds() override { return clock_ms_ += clock_step_ms; }
   bool stdout_is_terminal() override { return stdout_terminal; }
   bool stdin_is_terminal() override { return stdin_terminal; }

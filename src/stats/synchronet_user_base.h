@@ -1,0 +1,28 @@
+// Synchronet's user bases: user.tab (3.20 and later; 1000-byte lines of TAB
+// separated fields) and user.dat (before 3.20; 834-byte fixed-width records).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+#include "stats/synchronet_birth_date.h"
+#include "stats/user_base.h"
+
+namespace quorbel {
+
+inline constexpr std::size_t kSynchronetTabRecordSize = 1000;
+inline constexpr std::size_t kSynchronetDatRecordSize = 834;
+
+// Reads user.tab without locks, as Synchronet's own user count does. A record
+// without its line feed or with fewer than 17 fields may be half written:
+// it is read once more, then the base is taken as foreign ("Type mismatch").
+std::unique_ptr<UserBaseReader> open_synchronet_user_tab(Platform& platform,
+                                                         const std::string& path, DateOrder order,
+                                                         int this_year);
+
+std::unique_ptr<UserBaseReader> open_synchronet_user_dat(Platform& platform,
+                                                         const std::string& path, DateOrder order,
+                                                         int this_year);
+
+}  // namespace quorbel

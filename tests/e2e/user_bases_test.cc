@@ -1,0 +1,204 @@
+// Runs of the real binary over the user bases of other BBS packages, built
+// in temporary boards from the published layouts.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "stats/enigma_user_base.h"
+#include "support/board_directory.h"
+#include "support/user_base_fixtures.h"
+
+#ifdef QUORBEL_HAVE_SQLITE
+#include <sqlite3.h>
+#endif
+
+namespace quorbel::testing {
+namespace {
+
+struct Today {
+  int year, month, day;
+};
+
+Today today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+// 1 January of the year that makes someone `age` today, whatever the day.
+int birth_year(int age) { return today().year - age; }
+
+// The number and the percentage in the .BBS row of the group `label`.
+std::string group_row(const std::string& bulletin, const std::string& label) {
+  const std::size_t start = bulletin.find("\xB3 " + label + " \xB3");
+  if (start == std::string::npos) return "no row " + label;
+  const std::string row = bulletin.substr(start, bulletin.find("\r\n", start) - start);
+  const std::size_t number_start = label.size() + 4;  // after "\xB3 LABEL \xB3"
+  const std::size_t number_end = row.find('\xB3', number_start);
+  std::string number = row.substr(number_start, number_end - number_start);
+  number.erase(0, number.find_first_not_of(' '));
+  number.erase(number.find_last_not_of(' ') + 1);
+  const std::size_t percent_end = row.rfind('%');
+  const std::size_t percent_start = row.rfind(' ', percent_end);
+  return number + " " + row.substr(percent_start + 1, percent_end - percent_start);
+}
+
+// Every package's board holds four accounts in the bulletin, aged 8, 30, 30
+// and 70, and others that stay out.
+void expect_four_callers(const BoardDirectory& board, const RunResult& result) {
+  ASSERT_EQ(result.exit_status, 0) << result.output << result.errors;
+  const std::string bulletin = board.read("AGES.BBS");
+  EXPECT_EQ(group_row(bulletin, "9 and under"), "1 25.0%");
+  EXPECT_EQ(group_row(bulletin, "30   -   34"), "2 50.0%");
+  EXPECT_EQ(group_row(bulletin, "60 and over"), "1 25.0%");
+  EXPECT_EQ(group_row(bulletin, "20   -   24"), "0 0.0%");
+  EXPECT_TRUE(board.exists("AGES.ANS"));
+}
+
+std::string ccyymmdd(int year, int month = 1, int day = 1) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
+  return text;
+}
+
+TEST(UserBasesTest, Synchronet) {
+  BoardDirectory board;
+  board.write_configuration("Sync Board", "", "AGES");
+  std::string mm_dd_yy = "01/01/" + ccyymmdd(birth_year(30)).substr(2, 2);
+  board.write("user.tab", synchronet_tab_record(1, ccyymmdd(birth_year(8))) +
+                              synchronet_tab_record(2, ccyymmdd(birth_year(30))) +
+                              synchronet_tab_record(3, mm_dd_yy) +
+                              synchronet_tab_record(4, ccyymmdd(birth_year(70))) +
+                              synchronet_tab_record(5, ccyymmdd(birth_year(40)), "1") +
+                              synchronet_tab_record(6, ccyymmdd(birth_year(40)), "40") +
+                              synchronet_tab_record(7, ""));
+  const std::string base = board.read("user.tab");
+  expect_four_callers(board, board.run_with({"--users", "synchronet:user.tab"}));
+  EXPECT_EQ(board.read("user.tab"), base);
+}
+
+TEST(UserBasesTest, SynchronetBeforeVersion320) {
+  BoardDirectory board;
+  board.write_configuration("Sync Board", "", "AGES");
+  const std::string yy = ccyymmdd(birth_year(30)).substr(2, 2);
+  board.write(
+      "user.dat",
+      synchronet_dat_record(ccyymmdd(birth_year(8))) + synchronet_dat_record("01/01/" + yy) +
+          synchronet_dat_record("01/01/" + yy) + synchronet_dat_record(ccyymmdd(birth_year(70))) +
+          synchronet_dat_record(ccyymmdd(birth_year(40)), 0x41) + synchronet_dat_record("not set"));
+  const std::string base = board.read("user.dat");
+  expect_four_callers(board, board.run_with({"--users", "synchronet-dat:user.dat"}));
+  EXPECT_EQ(board.read("user.dat"), base);
+}
+
+TEST(UserBasesTest, Mystic) {
+  BoardDirectory board;
+  board.write_configuration("Mystic Board", "", "AGES");
+  board.write("users.dat", mystic_record(julian_day(birth_year(8), 1, 1)) +
+                               mystic_record(julian_day(birth_year(30), 1, 1)) +
+                               mystic_record(julian_day(birth_year(30), 1, 1), 0x01) +
+                               mystic_record(julian_day(birth_year(70), 1, 1)) +
+                               mystic_record(julian_day(birth_year(40), 1, 1), 0x04) +
+                               mystic_record(julian_day(birth_year(40), 1, 1), 0x100) +
+                               mystic_record(0));
+  const std::string base = board.read("users.dat");
+  expect_four_callers(board, board.run_with({"--users", "mystic:users.dat"}));
+  EXPECT_EQ(board.read("users.dat"), base);
+}
+
+TEST(UserBasesTest, Wwiv) {
+  BoardDirectory board;
+  board.write_configuration("WWIV Board", "", "AGES");
+  auto record = [](int age, std::uint8_t inact = 0) {
+    return wwiv_record(1, 1, static_cast<std::uint8_t>(birth_year(age) - 1900), inact);
+  };
+  board.write("user.lst",
+              wwiv_user_list({record(8), record(30), record(30), record(70), record(40, 0x01),
+                              record(40, 0x02), wwiv_record(0, 0, 0)}));
+  const std::string base = board.read("user.lst");
+  expect_four_callers(board, board.run_with({"--users", "wwiv:user.lst"}));
+  EXPECT_EQ(board.read("user.lst"), base);
+}
+
+#ifdef QUORBEL_HAVE_SQLITE
+std::string enigma_date(int year) { return std::to_string(year) + "-01-01T00:00:00.000-07:00"; }
+
+TEST(UserBasesTest, EnigmaWithRowsInTheLogAndAWriterAtWork) {
+  BoardDirectory board;
+  board.write_configuration("ENiGMA Board", "", "AGES");
+  const std::string path = board.file("user.sqlite3");
+  ASSERT_EQ(write_enigma_database(path,
+                                  {{1, enigma_date(birth_year(8)), "2"},
+                                   {2, enigma_date(birth_year(30)), "2.0"},
+                                   {4, enigma_date(birth_year(40)), "0"},
+                                   {5, enigma_date(birth_year(40)), "1"},
+                                   {6, std::nullopt, "2"}},
+                                  true),
+            "");
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &writer), SQLITE_OK);
+  const std::string late =
+      "PRAGMA wal_autocheckpoint=0;"
+      "INSERT INTO user VALUES (3, 'late');"
+      "INSERT INTO user_property VALUES (3, 'birthdate', '" +
+      enigma_date(birth_year(30)) +
+      "');"
+      "INSERT INTO user_property VALUES (3, 'account_status', '3');"
+      "INSERT INTO user VALUES (7, 'old');"
+      "INSERT INTO user_property VALUES (7, 'birthdate', '" +
+      enigma_date(birth_year(70)) +
+      "');"
+      "INSERT INTO user_property VALUES (7, 'account_status', '2');"
+      "BEGIN IMMEDIATE; INSERT INTO user VALUES (8, 'uncommitted');";
+  ASSERT_EQ(sqlite3_exec(writer, late.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  const std::string database = board.read("user.sqlite3");
+  const std::string log = board.read("user.sqlite3-wal");
+  expect_four_callers(board, board.run_with({"--users", "enigma:user.sqlite3"}));
+  EXPECT_EQ(board.read("user.sqlite3"), database);
+  EXPECT_EQ(board.read("user.sqlite3-wal"), log);
+  sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(writer);
+}
+#endif
+
+TEST(UserBasesTest, MalformedBasesStopAndLeaveTheOldBulletins) {
+  std::string torn = synchronet_tab_record(1, "19750314");
+  torn.back() = '\t';
+  const struct {
+    const char* format;
+    std::string base;
+    const char* line;
+    int status;
+  } cases[] = {
+      {"synchronet", torn, "Type mismatch", 13},
+      {"synchronet", synchronet_tab_record(1, "19750314").substr(0, 600), "Input past end of file",
+       62},
+      {"synchronet-dat", synchronet_dat_record("01/01/75") + "x", "Input past end of file", 62},
+      {"mystic", mystic_record(2442486) + std::string(100, '\0'), "Input past end of file", 62},
+      {"wwiv", wwiv_user_list({wwiv_record(3, 14, 75)}) + "x", "Input past end of file", 62},
+      {"enigma", std::string(4096, 'x'), "Type mismatch", 13},
+      {"synchronet", "", "Overflow", 6},
+      {"wwiv", wwiv_user_list({wwiv_record(3, 14, 75, 0x01)}), "Overflow", 6},
+  };
+  for (const auto& c : cases) {
+    if (std::string(c.format) == "enigma" && !kEnigmaReadable) continue;
+    BoardDirectory board;
+    board.write_configuration("Board", "", "AGES");
+    board.write("AGES.ANS", "old ansi");
+    board.write("AGES.BBS", "old plain");
+    board.write("base", c.base);
+    const RunResult result = board.run_with({"--users", std::string(c.format) + ":base"});
+    EXPECT_EQ(result.exit_status, c.status) << c.format << ": " << result.output;
+    EXPECT_NE(result.output.find(std::string(c.line) + " in module"), std::string::npos)
+        << c.format << ": " << result.output;
+    EXPECT_EQ(board.read("AGES.ANS"), "old ansi") << c.format;
+    EXPECT_EQ(board.read("AGES.BBS"), "old plain") << c.format;
+    EXPECT_EQ(board.read("base"), c.base) << c.format;
+  }
+}
+
+}  // namespace
+}  // namespace quorbel::testing

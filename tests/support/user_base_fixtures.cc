@@ -1,0 +1,137 @@
+#include "support/user_base_fixtures.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "stats/calendar.h"
+
+#ifdef QUORBEL_HAVE_SQLITE
+#include <sqlite3.h>
+#endif
+
+namespace quorbel::testing {
+namespace {
+
+void put_int32(std::string& record, std::size_t offset, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) record[offset + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+void put_text(std::string& record, std::size_t offset, const std::string& text) {
+  record.replace(offset, text.size(), text);
+}
+
+}  // namespace
+
+std::string synchronet_tab_record(int user_number, const std::string& birth_date,
+                                  const std::string& misc_flags) {
+  std::vector<std::string> fields(68);
+  fields[0] = std::to_string(user_number);
+  fields[1] = "User" + std::to_string(user_number);
+  fields[12] = birth_date;
+  fields[13] = "F";
+  fields[16] = misc_flags;
+  std::string line;
+  for (const std::string& field : fields) line += field + '\t';
+  line.resize(999, '\t');
+  return line + '\n';
+}
+
+std::string synchronet_dat_record(const std::string& birth_date, std::uint32_t misc_flags) {
+  std::string record(834, '\x03');
+  char flags[9];
+  std::snprintf(flags, sizeof flags, "%08x", misc_flags);
+  put_text(record, 0, "ALICE");
+  put_text(record, 338, birth_date);
+  put_text(record, 538, flags);
+  // CR LF after each group of fields, and at the end.
+  put_text(record, 536, "\r\n");
+  put_text(record, 832, "\r\n");
+  return record;
+}
+
+std::string mystic_record(std::int32_t julian_birthday, std::uint32_t flags,
+                          const std::string& handle) {
+  std::string record(1536, '\0');
+  put_int32(record, 0, 1);
+  put_int32(record, 4, flags);
+  record[8] = static_cast<char>(handle.size());
+  put_text(record, 9, handle);
+  put_int32(record, 185, static_cast<std::uint32_t>(julian_birthday));
+  record[189] = 'F';
+  return record;
+}
+
+std::int32_t julian_day(int year, int month, int day) {
+  return static_cast<std::int32_t>(days_since_epoch({year, month, day}) + 2440588);
+}
+
+std::string wwiv_record(std::uint8_t month, std::uint8_t day, std::uint8_t years_since_1900,
+                        std::uint8_t inact, const std::string& name) {
+  std::string record(1024, '\0');
+  put_text(record, 0, name);
+  record[576] = static_cast<char>(inact);
+  record[630] = static_cast<char>(month);
+  record[631] = static_cast<char>(day);
+  record[632] = static_cast<char>(years_since_1900);
+  return record;
+}
+
+std::string wwiv_user_list(const std::vector<std::string>& records) {
+  std::string list(1024, '\0');
+  for (const std::string& record : records) list += record;
+  return list;
+}
+
+std::vector<UserSlot> all_slots(UserBaseReader& reader) {
+  std::vector<UserSlot> slots;
+  UserSlot slot;
+  while (reader.next(slot)) slots.push_back(slot);
+  if (slots.size() != reader.slot_count()) throw std::logic_error("slot_count() was wrong");
+  return slots;
+}
+
+#ifdef QUORBEL_HAVE_SQLITE
+std::string write_enigma_database(const std::string& path, const std::vector<EnigmaUser>& users,
+                                  bool wal) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+    const std::string error = sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return error;
+  }
+  std::string sql = wal ? "PRAGMA journal_mode=WAL;" : "";
+  sql +=
+      "CREATE TABLE user (id INTEGER PRIMARY KEY, user_name VARCHAR NOT NULL, UNIQUE(user_name));"
+      "CREATE TABLE user_property (user_id INTEGER NOT NULL, prop_name VARCHAR NOT NULL, "
+      "prop_value VARCHAR, UNIQUE(user_id, prop_name), "
+      "FOREIGN KEY(user_id) REFERENCES user(id) ON DELETE CASCADE);"
+      "BEGIN;";
+  for (const EnigmaUser& user : users) {
+    const std::string id = std::to_string(user.id);
+    sql += "INSERT INTO user VALUES (" + id + ", 'user" + id + "');";
+    if (user.birthdate) {
+      sql +=
+          "INSERT INTO user_property VALUES (" + id + ", 'birthdate', '" + *user.birthdate + "');";
+    }
+    if (user.account_status) {
+      sql += "INSERT INTO user_property VALUES (" + id + ", 'account_status', '" +
+             *user.account_status + "');";
+    }
+  }
+  sql += "COMMIT;";
+  char* message = nullptr;
+  std::string error;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    error = message != nullptr ? message : "error";
+  }
+  sqlite3_free(message);
+  sqlite3_close(db);
+  return error;
+}
+#else
+std::string write_enigma_database(const std::string&, const std::vector<EnigmaUser>&, bool) {
+  return "built without libsqlite3";
+}
+#endif
+
+}  // namespace quorbel::testing

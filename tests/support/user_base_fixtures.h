@@ -1,0 +1,52 @@
+// User bases of BBS packages built from their published record layouts, for
+// tests and the benchmark.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "stats/user_base.h"
+
+namespace quorbel::testing {
+
+// A 1000-byte user.tab line: 68 TAB-ended fields (number, alias, birth date in
+// field 12, gender, misc flags in field 16), TAB padding to 999 bytes, LF.
+std::string synchronet_tab_record(int user_number, const std::string& birth_date,
+                                  const std::string& misc_flags = "0");
+
+// An 834-byte user.dat record: ETX-padded fields with the birth date at 338
+// and the misc flags (8 hex digits) at 538, CR LF at the end.
+std::string synchronet_dat_record(const std::string& birth_date, std::uint32_t misc_flags = 0);
+
+// A 1536-byte RecUser: flags at 4, handle at 8, birthday (Julian Day Number) at 185.
+std::string mystic_record(std::int32_t julian_birthday, std::uint32_t flags = 0,
+                          const std::string& handle = "Caller");
+
+// The Julian Day Number of a date.
+std::int32_t julian_day(int year, int month, int day);
+
+// A 1024-byte userrec: name at 0, inact at 576, birth month, day, years since
+// 1900 at 630..632.
+std::string wwiv_record(std::uint8_t month, std::uint8_t day, std::uint8_t years_since_1900,
+                        std::uint8_t inact = 0, const std::string& name = "CALLER");
+// user.lst: the all-zero record 0, then `records`.
+std::string wwiv_user_list(const std::vector<std::string>& records);
+
+// One row of ENiGMA's user table with its two properties (nullopt: no row).
+struct EnigmaUser {
+  int id;
+  std::optional<std::string> birthdate;
+  std::optional<std::string> account_status;
+};
+
+// Writes ENiGMA's schema and `users` to a new database at `path`; with
+// `wal` in write-ahead-log mode. Returns an empty text or SQLite's error.
+std::string write_enigma_database(const std::string& path, const std::vector<EnigmaUser>& users,
+                                  bool wal);
+
+// Every slot the reader hands out; checks that they are as many as it said.
+std::vector<UserSlot> all_slots(UserBaseReader& reader);
+
+}  // namespace quorbel::testing

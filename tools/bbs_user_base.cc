@@ -1,0 +1,54 @@
+// Writes a BBS package's user base of any size from the published layout, for
+// the benchmark and for trying the program out:
+//
+//   quorbel_bbs_user_base FORMAT FILE USERS [YEAR]
+//
+// FORMAT is synchronet, synchronet-dat, mystic or wwiv; ages spread over
+// 5 to 84 years before YEAR (default 2026), every tenth account deleted.
+// ENiGMA databases are made with the sqlite3 shell (bench/run.sh).
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "support/user_base_fixtures.h"
+
+using namespace quorbel::testing;
+
+namespace {
+
+std::string record_for(const std::string& format, int user, int year) {
+  const int birth_year = year - 5 - user % 80;
+  const int month = user % 12 + 1;
+  const int day = user % 28 + 1;
+  const bool deleted = user % 10 == 0;
+  char date[16];
+  if (format == "synchronet") {
+    std::snprintf(date, sizeof date, "%04d%02d%02d", birth_year, month, day);
+    return synchronet_tab_record(user, date, deleted ? "1" : "0");
+  }
+  if (format == "synchronet-dat") {
+    std::snprintf(date, sizeof date, "%02d/%02d/%02d", month, day, birth_year % 100);
+    return synchronet_dat_record(date, deleted ? 1 : 0);
+  }
+  if (format == "mystic") return mystic_record(julian_day(birth_year, month, day), deleted ? 4 : 0);
+  return wwiv_record(static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day),
+                     static_cast<std::uint8_t>(birth_year - 1900), deleted ? 1 : 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s synchronet|synchronet-dat|mystic|wwiv FILE USERS [YEAR]\n",
+                 argv[0]);
+    return 2;
+  }
+  const std::string format = argv[1];
+  const int users = std::atoi(argv[3]);
+  const int year = argc > 4 ? std::atoi(argv[4]) : 2026;
+  std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+  if (format == "wwiv") out << std::string(1024, '\0');
+  for (int user = 1; user <= users; ++user) out << record_for(format, user, year);
+  return out ? 0 : 1;
+}
