@@ -64,7 +64,8 @@ fuzz: fuzz-build
 	bash fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 # clang-tidy (checks in .clang-tidy) and cppcheck over src/ without the unit tests.
-LINT_SOURCES = $(shell find src -name '*.cc' ! -name '*_test.cc' | sort)
+# The Windows platform is checked by its own compiler in the cross build.
+LINT_SOURCES = $(shell find src -name '*.cc' ! -name '*_test.cc' ! -name 'windows_*' | sort)
 LINT_SKIPPED = $(addprefix -i,$(shell find src -name '*_test.cc')) -itests -itools
 # Left out: two style checks (raw loops, a local named like a member function)
 # and a false finding in number_format.cc: Text writes chars_ before it reads them.

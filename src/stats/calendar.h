@@ -13,7 +13,9 @@ struct CalendarDate {
   int day;    // 1..31
 
   friend bool operator==(const CalendarDate&, const CalendarDate&) = default;
-  friend auto operator<=>(const CalendarDate&, const CalendarDate&) = default;
+  // clang-tidy 14 takes the defaulted comparison's literal 0 for a null pointer.
+  friend auto operator<=>(const CalendarDate&,
+                          const CalendarDate&) = default;  // NOLINT(modernize-use-nullptr)
 };
 
 inline CalendarDate calendar_date(const LocalDate& date) {

@@ -48,7 +48,10 @@ std::optional<CalendarDate> enigma_birth_date(std::string_view text, Platform& p
 }
 
 bool enigma_counts_status(std::optional<std::int64_t> account_status) {
-  return account_status == 2 || account_status == 3;
+  constexpr std::int64_t kActive = 2;
+  constexpr std::int64_t kLocked = 3;
+  if (!account_status) return false;
+  return *account_status == kActive || *account_status == kLocked;
 }
 
 #ifdef QUORBEL_HAVE_SQLITE
@@ -159,7 +162,7 @@ constexpr char kWriteAheadLogVersion = 2;
 // is reported as for every base, and looks at its header.
 bool is_write_ahead_log_database(Platform& platform, const std::string& path) {
   const std::unique_ptr<InputFile> file = open_user_base(platform, path);
-  char header[kHeaderVersionOffset + 2];
+  char header[kHeaderVersionOffset + 2] = {};
   std::size_t got = 0;
   while (got < sizeof header) {
     const std::size_t count = read_user_base(*file, header + got, sizeof header - got);
