@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks what Quorbel installs, on a throwaway machine as root (CI):
 #   - `make install` into a DESTDIR: exactly the expected tree, the binary runs
-#     the demo board, the manual page renders;
+#     the demo board and tells its version, the manual page renders;
 #   - `make package` for amd64 and ARCH=arm64: lintian finds no error, the
 #     binary needs nothing but glibc, Depends names the glibc it asks for and
 #     the README says so;
@@ -25,6 +25,7 @@ runs_demo_board() {
   build/quorbel_demo_users "$board/USERS.DAT"
   (cd "$board" && "$1" </dev/null >/dev/null) || fail "$1 failed on the demo board"
   [[ -s $board/AGES.ANS && -s $board/AGES.BBS ]] || fail "$1 wrote no bulletins"
+  [[ $("$1" --version) == "quorbel $version" ]] || fail "$1 --version is not quorbel $version"
 }
 
 # The manual page at $1 renders without a warning.
