@@ -98,24 +98,23 @@ void Console::hand_over() {
   used_ = 0;
 }
 
+void Console::append_frame() {
+  if (!view_) return;
+  view_->render(display_, frame_);
+  append(frame_);
+  frame_.clear();
+}
+
 void Console::flush() {
-  if (view_) {
-    view_->render(display_, frame_);
-    append(frame_);
-    frame_.clear();
-  }
+  append_frame();
   hand_over();
 }
 
 void Console::finish() {
   if (finished_) return;
   finished_ = true;
-  if (view_) {
-    view_->render(display_, frame_);
-    append(frame_);
-    frame_.clear();
-    append(TerminalView::restore_sequence());
-  }
+  append_frame();
+  if (view_) append(TerminalView::restore_sequence());
   hand_over();
 }
 

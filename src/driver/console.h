@@ -92,6 +92,8 @@ class Console {
   void grow(std::size_t more);
   void write_text(std::string_view text, bool line_end);
   void after_write();
+  // The terminal's changes since the last frame, after the pending bytes.
+  void append_frame();
   void hand_over();
 
   Platform& platform_;
