@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/run_failure.h"
 #include "config/configuration.h"
 #include "driver/console.h"
 #include "driver/progress.h"
 #include "stats/caller_statistics.h"
-#include "common/run_failure.h"
 #include "stats/user_record.h"
 #include "support/fake_platform.h"
 
