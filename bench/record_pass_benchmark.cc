@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/run_failure.h"
 #include "config/configuration.h"
 #include "driver/console.h"
 #include "driver/progress.h"
