@@ -11,7 +11,6 @@
 #include "driver/console.h"
 #include "driver/progress.h"
 #include "stats/caller_statistics.h"
-#include "common/run_failure.h"
 #include "stats/user_record.h"
 #include "support/fake_platform.h"
 

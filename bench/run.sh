@@ -14,7 +14,7 @@
 #
 # and then the micro benchmarks of the hot functions.
 #
-#   bench/run.sh [RELEASE_DIR]     (PAIRS=21 paired runs for each timing)
+#   bench/run.sh [RELEASE_DIR]     (PAIRS=21 paired runs for each timing; JOBS build jobs)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,7 +31,7 @@ done
 
 cmake -S "$root" -B "$release_dir" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DQUORBEL_TESTS=OFF -DQUORBEL_BENCH=ON >/dev/null
-cmake --build "$release_dir" -j "$(nproc)" >/dev/null
+cmake --build "$release_dir" -j "${JOBS:-$(nproc)}" >/dev/null
 quorbel="$release_dir/quorbel"
 
 work=$(mktemp -d)

@@ -63,6 +63,7 @@ struct RunResult {
   std::map<std::string, std::string> files;
   int keys_waited;
   int open_replacements;
+  int finished_replacements;
 };
 
 RunResult run_board(const Board& board, bool terminal) {
@@ -70,8 +71,12 @@ RunResult run_board(const Board& board, bool terminal) {
   platform.stdout_terminal = terminal;
   platform.stdin_terminal = terminal;
   const int status = run(platform);
-  return {status, std::move(platform.stdout_bytes), std::move(platform.files), platform.keys_waited,
-          platform.open_replacements};
+  return {status,
+          std::move(platform.stdout_bytes),
+          std::move(platform.files),
+          platform.keys_waited,
+          platform.open_replacements,
+          platform.finished_replacements};
 }
 
 // The configuration as the run reads it, or the failure number that reading it gives.
@@ -199,6 +204,8 @@ void check_run(const RunResult& result, const ConfigurationRead& read, bool term
   require(read.failure == 0 || result.status == read.failure,
           "the run did not stop with the configuration's failure");
   require(result.open_replacements == 0, "a screen replacement was left open");
+  require(result.finished_replacements == (result.status == 0 ? 1 : 0),
+          "the replacements were not finished exactly once after a complete run");
   require(result.keys_waited == (terminal && result.status != 0 ? 1 : 0),
           "the key prompt was shown when it should not be, or not shown when it should");
   if (terminal) {

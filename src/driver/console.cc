@@ -21,6 +21,7 @@ Console::Console(Platform& platform, ConsoleMode mode)
     : platform_(platform),
       quiet_(mode == ConsoleMode::kQuiet),
       redirected_(quiet_ || !platform.stdout_is_terminal()),
+      shown_lines_(redirected_ && !quiet_),
       display_(kDisplayColumns, kDisplayRows) {
   // Room for a whole block and the line that completes it, so that the
   // buffer is handed over before it ever has to grow.
@@ -97,24 +98,23 @@ void Console::hand_over() {
   used_ = 0;
 }
 
+void Console::append_frame() {
+  if (!view_) return;
+  view_->render(display_, frame_);
+  append(frame_);
+  frame_.clear();
+}
+
 void Console::flush() {
-  if (view_) {
-    view_->render(display_, frame_);
-    append(frame_);
-    frame_.clear();
-  }
+  append_frame();
   hand_over();
 }
 
 void Console::finish() {
   if (finished_) return;
   finished_ = true;
-  if (view_) {
-    view_->render(display_, frame_);
-    append(frame_);
-    frame_.clear();
-    append(TerminalView::restore_sequence());
-  }
+  append_frame();
+  if (view_) append(TerminalView::restore_sequence());
   hand_over();
 }
 

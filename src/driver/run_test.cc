@@ -32,6 +32,7 @@ TEST_F(RunTest, CompleteRunWritesBothScreensAndExitsZero) {
   EXPECT_EQ(platform.files.count("AGES.ANS"), 1u);
   EXPECT_EQ(platform.files.count("AGES.BBS"), 1u);
   EXPECT_EQ(platform.open_replacements, 0);
+  EXPECT_EQ(platform.finished_replacements, 1) << "both renames made durable together";
   EXPECT_EQ(platform.keys_waited, 0);
   EXPECT_NE(platform.stdout_bytes.find("Creating Mono Screen: AGES.BBS\r\n"), std::string::npos);
 }

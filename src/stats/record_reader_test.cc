@@ -19,8 +19,7 @@ class TricklingFile : public InputFile {
       : content_(std::move(content)), piece_(piece) {}
 
   std::size_t read(char* buffer, std::size_t size) override {
-    if (position_ >= failing_from)
-      throw FileError(FileFault::kIoError);
+    if (position_ >= failing_from) throw FileError(FileFault::kIoError);
     const std::size_t count =
         std::min({size, piece_, content_.size() - position_, failing_from - position_});
     std::memcpy(buffer, content_.data() + position_, count);

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <ctime>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -16,19 +15,7 @@
 namespace quorbel::testing {
 namespace {
 
-const std::string kBanner =
-    "Quorbel v1.1\r\nCallers by age bulletin generator\r\n\r\n"
-    "Pulling data from configuration file ...\r\n";
 const std::string kBoardFiles = "QUORBEL.CFG\nUSERS.DAT\n";
-
-std::string without_address(const std::string& output) {
-  return std::regex_replace(output, std::regex("at address [0-9A-F]{4}:[0-9A-F]{4}"),
-                            "at address XXXX:XXXX");
-}
-
-std::string report(const std::string& text) {
-  return "\r\n" + text + " in module QUORBL11 at address XXXX:XXXX\r\n";
-}
 
 // A board that a run completes on: QUORBEL.CFG with screen base AGES and three users.
 void make_board(const BoardDirectory& board, const std::string& folder = "") {
@@ -130,9 +117,9 @@ TEST(CommandLineTest, RunsWithOptions) {
        0,
        "",
        "AGES.ANS\nAGES.msg\n" + kBoardFiles},
-      {{"-q"}, false, 53, report("File not found"), ""},
-      {{"--quiet", "--no-wait"}, false, 53, report("File not found"), ""},
-      {{"--no-wait"}, false, 53, kBanner + report("File not found"), ""},
+      {{"-q"}, false, 53, report_line("File not found"), ""},
+      {{"--quiet", "--no-wait"}, false, 53, report_line("File not found"), ""},
+      {{"--no-wait"}, false, 53, kRedirectedBanner + report_line("File not found"), ""},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -143,7 +130,7 @@ TEST(CommandLineTest, RunsWithOptions) {
     const RunResult result = board.run_with(c.arguments);
     EXPECT_EQ(result.exit_status, c.exit_status);
     if (c.output == "banner...") {
-      EXPECT_TRUE(result.output.starts_with(kBanner)) << result.output;
+      EXPECT_TRUE(result.output.starts_with(kRedirectedBanner)) << result.output;
     } else {
       EXPECT_EQ(without_address(result.output), c.output);
     }
@@ -175,7 +162,7 @@ TEST(CommandLineTest, ExtensionsKeepTheLengthLimitsOfTheNames) {
   board.write("USERS.DAT", user_record(birth_date_for_age(30)));
   const RunResult result = board.run_with({"--ansi-ext", ".ANSI1"});
   EXPECT_EQ(result.exit_status, 64);
-  EXPECT_TRUE(without_address(result.output).ends_with(report("Bad file name")));
+  EXPECT_TRUE(without_address(result.output).ends_with(report_line("Bad file name")));
   EXPECT_EQ(board.listing(), kBoardFiles);
 }
 
@@ -208,7 +195,7 @@ TEST(CommandLineTest, DirectoryIsEnteredBeforeAnythingElse) {
       EXPECT_TRUE(board.exists("bbs/AGES.ANS"));
       EXPECT_TRUE(board.exists("bbs/AGES.BBS"));
     } else {
-      EXPECT_EQ(without_address(result.output), kBanner + report(c.text));
+      EXPECT_EQ(without_address(result.output), kRedirectedBanner + report_line(c.text));
       EXPECT_EQ(board.read("bbs/QUORBEL.CFG"), "Board\r\n\r\n\r\nAGES\r\n\r\n\r\n");
       EXPECT_FALSE(board.exists("bbs/AGES.ANS"));
     }
@@ -231,7 +218,7 @@ TEST(CommandLineTest, DirectoryWithoutSearchRightIsAnAccessError) {
   const RunResult result =
       board.run_with({"-q", "-C", "bbs"}, "", "setpriv --reuid=65534 --regid=65534 --clear-groups");
   EXPECT_EQ(result.exit_status, 75);
-  EXPECT_EQ(without_address(result.output), report("Path/File access error"));
+  EXPECT_EQ(without_address(result.output), report_line("Path/File access error"));
   EXPECT_FALSE(board.exists("bbs/AGES.ANS"));
 }
 

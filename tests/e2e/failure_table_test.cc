@@ -24,9 +24,6 @@ namespace {
 constexpr const char* kAsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
 const std::string kOldAnsi = "old ansi\r\n";
 const std::string kOldPlain = "old plain\r\n";
-const std::string kBanner =
-    "Quorbel v1.1\r\nCallers by age bulletin generator\r\n\r\n"
-    "Pulling data from configuration file ...\r\n";
 
 // What the run got to before it stopped.
 enum class Stop { kConfiguration, kUserFile, kAnsiScreen, kPlainScreen };
@@ -205,7 +202,7 @@ TEST_P(FailureTableTest, ReportsTheFailureAndLosesNothing) {
   std::smatch match;
   ASSERT_TRUE(std::regex_search(result.output, match, report)) << result.output;
   EXPECT_EQ(match[1].str(), row.text);
-  EXPECT_TRUE(result.output.starts_with(kBanner)) << result.output;
+  EXPECT_TRUE(result.output.starts_with(kRedirectedBanner)) << result.output;
   EXPECT_TRUE(result.output.substr(0, match.position(0)).ends_with(last_progress_line(row)))
       << "stopped where the fault is met: " << result.output;
 

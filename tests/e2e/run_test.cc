@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <regex>
 #include <string>
 
 #include "stats/user_record.h"
@@ -11,24 +10,10 @@
 namespace quorbel::testing {
 namespace {
 
-const std::string kBanner =
-    "Quorbel v1.1\r\nCallers by age bulletin generator\r\n\r\n"
-    "Pulling data from configuration file ...\r\n";
-
-// Replaces the address of a report line, which identifies the failing operation, by XXXX:XXXX.
-std::string without_address(const std::string& output) {
-  return std::regex_replace(output, std::regex("at address [0-9A-F]{4}:[0-9A-F]{4}"),
-                            "at address XXXX:XXXX");
-}
-
-std::string report(const std::string& text) {
-  return "\r\n" + text + " in module QUORBL11 at address XXXX:XXXX\r\n";
-}
-
 TEST(RunTest, MissingConfigurationIsReportedAndNothingIsTouched) {
   BoardDirectory board;
   const RunResult result = board.run();
-  EXPECT_EQ(without_address(result.output), kBanner + report("File not found"));
+  EXPECT_EQ(without_address(result.output), kRedirectedBanner + report_line("File not found"));
   EXPECT_EQ(result.exit_status, 53);
   EXPECT_EQ(board.listing(), "");
 }
@@ -54,7 +39,7 @@ TEST(RunTest, ConfigurationFaults) {
       board.write("QUORBEL.CFG", c.content);
     }
     const RunResult result = board.run();
-    EXPECT_EQ(without_address(result.output), kBanner + report(c.text)) << c.name;
+    EXPECT_EQ(without_address(result.output), kRedirectedBanner + report_line(c.text)) << c.name;
     EXPECT_EQ(result.exit_status, c.exit_status) << c.name;
     EXPECT_FALSE(board.exists("USERS.DAT")) << c.name;
   }
@@ -64,7 +49,7 @@ TEST(RunTest, MissingUserFileIsCreatedEmptyAndTheAverageOverflows) {
   BoardDirectory board;
   board.write_configuration("Board", "", "AGES");
   const RunResult result = board.run();
-  EXPECT_EQ(without_address(result.output), kBanner + report("Overflow"));
+  EXPECT_EQ(without_address(result.output), kRedirectedBanner + report_line("Overflow"));
   EXPECT_EQ(result.exit_status, 6);
   EXPECT_TRUE(board.exists("USERS.DAT"));
   EXPECT_EQ(board.read("USERS.DAT"), "");
@@ -77,7 +62,7 @@ TEST(RunTest, UserFileOfAPartialRecordBehavesAsAnEmptyOne) {
   board.write_configuration("Board", "", "AGES");
   board.write("USERS.DAT", std::string(100, ' '));
   const RunResult result = board.run();
-  EXPECT_EQ(without_address(result.output), kBanner + report("Overflow"));
+  EXPECT_EQ(without_address(result.output), kRedirectedBanner + report_line("Overflow"));
   EXPECT_EQ(result.exit_status, 6);
 }
 
@@ -87,9 +72,9 @@ TEST(RunTest, BirthDateThatBreaksATypeMarkStopsTheRunAtItsRecord) {
   ASSERT_EQ(mkdir(board.file("data").c_str(), 0755), 0);
   board.write("data/USERS.DAT", user_record(birth_date_for_age(30)) + user_record("%5-01-80"));
   const RunResult result = board.run();
-  EXPECT_EQ(without_address(result.output), kBanner + "Calculating age of user number 1 ...\r\n" +
-                                                "Calculating age of user number 2 ...\r\n" +
-                                                report("Type mismatch"));
+  EXPECT_EQ(without_address(result.output),
+            kRedirectedBanner + "Calculating age of user number 1 ...\r\n" +
+                "Calculating age of user number 2 ...\r\n" + report_line("Type mismatch"));
   EXPECT_EQ(result.exit_status, 13);
 }
 
@@ -99,7 +84,7 @@ TEST(RunTest, CompleteRunShowsEveryProgressLineInOrder) {
   board.write("USERS.DAT", user_record(birth_date_for_age(30)) +
                                user_record(birth_date_for_age(31)) + std::string(200, 'x'));
   const RunResult result = board.run();
-  EXPECT_EQ(result.output, kBanner +
+  EXPECT_EQ(result.output, kRedirectedBanner +
                                "Calculating age of user number 1 ...\r\n"
                                "Calculating age of user number 2 ...\r\n"
                                " 30.5 \r\n"
@@ -136,7 +121,8 @@ TEST(RunTest, LargestBoardRunsAndLargerOnesStop) {
                 std::string::npos);
       EXPECT_TRUE(board.exists("AGES.BBS"));
     } else {
-      EXPECT_EQ(without_address(result.output), kBanner + report(c.text)) << c.records;
+      EXPECT_EQ(without_address(result.output), kRedirectedBanner + report_line(c.text))
+          << c.records;
     }
   }
 }

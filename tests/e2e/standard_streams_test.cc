@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "stats/user_record.h"
 #include "support/board_directory.h"
 #include "support/syscall_faults.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 std::string five_thousand_users() {
   std::string users;
-  users.reserve(5000 * 256);
+  users.reserve(5000 * kUserRecordSize);
   for (int record = 0; record < 5000; ++record)
     users += user_record(birth_date_for_age(record % 80));
   return users;

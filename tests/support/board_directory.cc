@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -169,6 +170,19 @@ std::string quorbel_binary() {
 std::string binary_runner() {
   const char* runner = std::getenv("QUORBEL_TEST_RUNNER");
   return runner != nullptr && *runner != '\0' ? std::string(runner) + " " : "";
+}
+
+const std::string kRedirectedBanner =
+    "Quorbel v1.1\r\nCallers by age bulletin generator\r\n\r\n"
+    "Pulling data from configuration file ...\r\n";
+
+std::string without_address(const std::string& output) {
+  static const std::regex address("at address [0-9A-F]{4}:[0-9A-F]{4}");
+  return std::regex_replace(output, address, "at address XXXX:XXXX");
+}
+
+std::string report_line(const std::string& text) {
+  return "\r\n" + text + " in module QUORBL11 at address XXXX:XXXX\r\n";
 }
 
 std::string user_record(const std::string& birth_date) {

@@ -60,6 +60,15 @@ std::string quorbel_binary();
 // -L /usr/aarch64-linux-gnu" or "wine"), or nothing.
 std::string binary_runner();
 
+// What a run shows redirected before it reads the configuration.
+extern const std::string kRedirectedBanner;
+// `output` with the address of each report line, which names the failing
+// operation, written as XXXX:XXXX.
+std::string without_address(const std::string& output);
+// The report line of the failure `text` (with its line ends), its address as
+// without_address leaves it.
+std::string report_line(const std::string& text);
+
 // A user record whose birth date field holds `birth_date` (up to 9 bytes).
 std::string user_record(const std::string& birth_date);
 // "MM-DD-YY" for someone who is `age` years old today (birthday earlier this year or today).
