@@ -89,7 +89,8 @@ bench:
 
 # ---- Installation and packages ----
 PREFIX ?= /usr/local
-RELEASE_FLAGS = -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DQUORBEL_TESTS=OFF
+RELEASE_FLAGS = -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DQUORBEL_TESTS=OFF \
+  -DQUORBEL_STATIC_SQLITE=ON
 HOST_ARCH := $(shell dpkg --print-architecture 2>/dev/null || uname -m)
 ARCH ?= $(HOST_ARCH)
 ifeq ($(ARCH),$(HOST_ARCH))

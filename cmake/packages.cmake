@@ -11,9 +11,16 @@ file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE quorbel_license_lines)
 list(GET quorbel_license_lines 2 quorbel_copyright_notice)  # Copyright (c) YEAR HOLDER
 string(REPLACE "Copyright (c) " "" quorbel_copyright_notice "${quorbel_copyright_notice}")
 list(SUBLIST quorbel_license_lines 4 -1 quorbel_license_lines)  # from "Permission is hereby..."
+set(quorbel_bundled_note "")
+if(QUORBEL_SQLITE_ARCHIVE)
+  # The release binary carries SQLite, which its authors gave to the public domain.
+  set(quorbel_bundled_note "
+Comment: The binary includes SQLite from Debian's libsqlite3-dev, which its
+ authors dedicated to the public domain.")
+endif()
 set(quorbel_copyright "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: quorbel
-Upstream-Contact: ${CPACK_PACKAGE_CONTACT}
+Upstream-Contact: ${CPACK_PACKAGE_CONTACT}${quorbel_bundled_note}
 
 Files: *
 Copyright: ${quorbel_copyright_notice}
