@@ -160,7 +160,7 @@ WINDOWS_E2E_FAULTS = UsersDirectoryMissing UsersDirectoryIsAFile UsersDirectoryN
   UserFileIsADirectory DirectoryNamedLikeThePlainScreen
 WINDOWS_E2E = BulletinTest.*:RunTest.*:WindowsTest.*:$\
   UserBasesTest.Synchronet:UserBasesTest.SynchronetBeforeVersion320:UserBasesTest.Mystic:$\
-  UserBasesTest.Wwiv:$\
+  UserBasesTest.Wwiv:UserBasesTest.MalformedBasesStopAndLeaveTheOldBulletins:$\
   ScreenFilesTest.RefusedTargetsAreReportedAndNothingElseChanges:$\
   ScreenFilesTest.TooLongBoardNameKeepsBothOldScreens:ScreenFilesTest.LongestFileNamesStillWork:$\
   CommandLineTest.RunsWithOptions:CommandLineTest.ProgressLinesShowTheNamesWritten:$\

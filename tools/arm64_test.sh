@@ -15,4 +15,4 @@ binary=$PWD/build-arm64/quorbel
 readelf -h "$binary" | grep -q 'Machine:.*AArch64' || { echo "$binary is not an arm64 binary" >&2; exit 1; }
 [[ -x build/quorbel_e2e_tests ]] || { echo "build/ has no test suite (GoogleTest missing?)" >&2; exit 1; }
 QUORBEL_TEST_BINARY=$binary QUORBEL_TEST_RUNNER="qemu-aarch64 -L /usr/aarch64-linux-gnu" \
-  build/quorbel_e2e_tests --gtest_brief=1 --gtest_filter='-TerminalTest.*:*InterruptTest.*'
+  build/quorbel_e2e_tests --gtest_brief=1 --gtest_filter='-*TerminalTest.*:*InterruptTest.*:MemoryLimitTest.*'

@@ -58,6 +58,18 @@ void expect_four_callers(const BoardDirectory& board, const RunResult& result) {
   EXPECT_TRUE(board.exists("AGES.ANS"));
 }
 
+// Whether the binary under test was built with SQLite: the arm64 and Windows
+// builds are made without it and refuse enigma: bases as a usage error.
+bool binary_reads_enigma() {
+  static const bool reads = [] {
+    BoardDirectory board;
+    const RunResult probe = board.run_with({"--users", "enigma:none"});
+    return !(probe.exit_status == 2 &&
+             probe.errors.find("without libsqlite3") != std::string::npos);
+  }();
+  return reads;
+}
+
 std::string ccyymmdd(int year, int month = 1, int day = 1) {
   char text[16];
   std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
@@ -127,6 +139,7 @@ TEST(UserBasesTest, Wwiv) {
 std::string enigma_date(int year) { return std::to_string(year) + "-01-01T00:00:00.000-07:00"; }
 
 TEST(UserBasesTest, EnigmaWithRowsInTheLogAndAWriterAtWork) {
+  if (!binary_reads_enigma()) GTEST_SKIP() << "the binary under test is built without SQLite";
   BoardDirectory board;
   board.write_configuration("ENiGMA Board", "", "AGES");
   const std::string path = board.file("user.sqlite3");
@@ -184,7 +197,7 @@ TEST(UserBasesTest, MalformedBasesStopAndLeaveTheOldBulletins) {
       {"wwiv", wwiv_user_list({wwiv_record(3, 14, 75, 0x01)}), "Overflow", 6},
   };
   for (const auto& c : cases) {
-    if (std::string(c.format) == "enigma" && !kEnigmaReadable) continue;
+    if (std::string(c.format) == "enigma" && !(kEnigmaReadable && binary_reads_enigma())) continue;
     BoardDirectory board;
     board.write_configuration("Board", "", "AGES");
     board.write("AGES.ANS", "old ansi");
