@@ -27,15 +27,6 @@ constexpr char kCtrlZ = '\x1a';
 constexpr int kScreenLines = 21;
 constexpr std::string_view kTerminalRestore = "\x1b[0m\x1b[?25h";
 
-[[noreturn]] void broken(const char* rule) {
-  std::fprintf(stderr, "run check failed: %s\n", rule);
-  std::abort();
-}
-
-void require(bool holds, const char* rule) {
-  if (!holds) broken(rule);
-}
-
 bool contains(std::string_view text, char byte) {
   return text.find(byte) != std::string_view::npos;
 }
@@ -297,6 +288,12 @@ void check_escape_likeness(const Board& board, const BoardRuns& original) {
 }
 
 }  // namespace
+
+void require(bool holds, const char* rule) {
+  if (holds) return;
+  std::fprintf(stderr, "run check failed: %s\n", rule);
+  std::abort();
+}
 
 BoardOutcome check_board(const Board& board) {
   BoardRuns runs = check_runs(board);

@@ -22,6 +22,9 @@ struct Board {
   std::map<std::string, std::string> other_files;
 };
 
+// Aborts, naming the broken rule, unless `holds`.
+void require(bool holds, const char* rule);
+
 // What the redirected run of a board left, for checks of one target's own.
 struct BoardOutcome {
   int status;

@@ -10,8 +10,6 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -44,15 +42,6 @@ constexpr std::array<FormatCase, 4> kFormats{{
 
 constexpr std::array<const char*, 4> kMainIni{
     {nullptr, "date_fmt = 1\n", "date_fmt = 2\n", "date_fmt = 0\n"}};
-
-[[noreturn]] void broken(const char* rule) {
-  std::fprintf(stderr, "user base check failed: %s\n", rule);
-  std::abort();
-}
-
-void require(bool holds, const char* rule) {
-  if (!holds) broken(rule);
-}
 
 // Synchronet's misc flags: the leading hex digits, of which a 32-bit field keeps the last eight.
 std::uint32_t hex_flags(std::string_view text) {
@@ -95,7 +84,8 @@ bool package_counts(UserBaseFormat format, std::string_view record) {
     case UserBaseFormat::kEnigma:
       break;
   }
-  broken("an unfuzzed format");
+  require(false, "an unfuzzed format");
+  return false;
 }
 
 struct PackageCount {
@@ -149,25 +139,28 @@ void check_counted_users(const BoardOutcome& outcome, const PackageCount& packag
           "a counted user is neither in the groups nor left out for the birth date");
 }
 
+void check_input(std::string_view input) {
+  const auto choice = static_cast<std::uint8_t>(input[0]);
+  const FormatCase& format = kFormats[choice & 0x03];
+  Board board{
+      kConfiguration, std::string(input.substr(1)), UserBaseSource{format.format, format.path}, {}};
+  if ((choice & 0x10) != 0) {
+    board.user_file.resize(board.user_file.size() - board.user_file.size() % format.record_size);
+  }
+  const bool synchronet = format.format == UserBaseFormat::kSynchronet ||
+                          format.format == UserBaseFormat::kSynchronetDat;
+  const char* main_ini = kMainIni[(choice >> 2) & 0x03];
+  if (synchronet && main_ini != nullptr) board.other_files[kSynchronetMainIni] = main_ini;
+
+  const BoardOutcome outcome = check_board(board);
+  check_counted_users(outcome, package_count(format, board.user_file));
+}
+
 }  // namespace
 }  // namespace quorbel::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace quorbel::fuzz;
-  if (size == 0 || size > kLargestInput) return 0;
-  const std::uint8_t choice = data[0];
-  const FormatCase& format = kFormats[choice & 0x03];
-  std::string base(reinterpret_cast<const char*>(data + 1), size - 1);
-  if ((choice & 0x10) != 0) base.resize(base.size() - base.size() % format.record_size);
-
-  quorbel::fuzz::Board board{
-      kConfiguration, base, quorbel::UserBaseSource{format.format, format.path}, {}};
-  const bool synchronet = format.format == quorbel::UserBaseFormat::kSynchronet ||
-                          format.format == quorbel::UserBaseFormat::kSynchronetDat;
-  const char* main_ini = kMainIni[(choice >> 2) & 0x03];
-  if (synchronet && main_ini != nullptr) board.other_files[quorbel::kSynchronetMainIni] = main_ini;
-
-  const BoardOutcome outcome = check_board(board);
-  check_counted_users(outcome, package_count(format, base));
+  if (size == 0 || size > quorbel::fuzz::kLargestInput) return 0;
+  quorbel::fuzz::check_input(std::string_view(reinterpret_cast<const char*>(data), size));
   return 0;
 }
