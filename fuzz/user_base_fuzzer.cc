@@ -1,6 +1,6 @@
 // Fuzzes the file-based user bases of other packages, read through --users.
 // The first input byte picks the base and how it is handed over, the rest are
-// the base file's bytes. Inputs are capped at 1 MiB to keep each run short.
+// the base file's bytes. Bases are capped at 1 MiB to keep each run short.
 //
 //   bits 0-1  format: synchronet, synchronet-dat, mystic, wwiv
 //   bits 2-3  Synchronet's date_fmt in main.ini: none, 1 (DMY), 2 (YMD), 0 (MDY)
@@ -23,7 +23,7 @@
 namespace quorbel::fuzz {
 namespace {
 
-constexpr std::size_t kLargestInput = 1 << 20;
+constexpr std::size_t kLargestBase = 1 << 20;
 constexpr const char* kConfiguration =
     "Fuzz Board\r\nsecond line\r\n\r\nAGES\r\nTop line\r\nBottom line\r\n";
 
@@ -160,7 +160,7 @@ void check_input(std::string_view input) {
 }  // namespace quorbel::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0 || size > quorbel::fuzz::kLargestInput) return 0;
+  if (size == 0 || size > quorbel::fuzz::kLargestBase + 1) return 0;
   quorbel::fuzz::check_input(std::string_view(reinterpret_cast<const char*>(data), size));
   return 0;
 }
