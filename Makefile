@@ -57,7 +57,8 @@ $(FUZZ_DIR)/CMakeCache.txt:
 	  -DQUORBEL_FUZZ=ON -DQUORBEL_TESTS=OFF
 
 fuzz-build: $(FUZZ_DIR)/CMakeCache.txt
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target configuration_fuzzer user_file_fuzzer
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target configuration_fuzzer user_file_fuzzer \
+	  user_base_fuzzer
 
 # Each fuzz target for FUZZ_SECONDS seconds, under ASan, UBSan and LeakSanitizer.
 fuzz: fuzz-build

@@ -21,6 +21,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 targets=(
   "configuration 40000"
   "user_file 1048576"
+  "user_base 1048577"
 )
 
 mkdir -p "$build_dir/artifacts"

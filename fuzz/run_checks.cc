@@ -27,15 +27,6 @@ constexpr char kCtrlZ = '\x1a';
 constexpr int kScreenLines = 21;
 constexpr std::string_view kTerminalRestore = "\x1b[0m\x1b[?25h";
 
-[[noreturn]] void broken(const char* rule) {
-  std::fprintf(stderr, "run check failed: %s\n", rule);
-  std::abort();
-}
-
-void require(bool holds, const char* rule) {
-  if (!holds) broken(rule);
-}
-
 bool contains(std::string_view text, char byte) {
   return text.find(byte) != std::string_view::npos;
 }
@@ -45,7 +36,9 @@ bool contains(std::string_view text, char byte) {
 class BoardPlatform : public FakePlatform {
  public:
   explicit BoardPlatform(const Board& board) : user_file_(board.user_file) {
+    files = board.other_files;
     files["QUORBEL.CFG"] = board.configuration;
+    if (board.user_base) files[board.user_base->path] = board.user_file;
   }
 
   std::unique_ptr<InputFile> open_or_create(const std::string& path) override {
@@ -70,7 +63,9 @@ RunResult run_board(const Board& board, bool terminal) {
   BoardPlatform platform(board);
   platform.stdout_terminal = terminal;
   platform.stdin_terminal = terminal;
-  const int status = run(platform);
+  RunOptions options;
+  options.user_base = board.user_base;
+  const int status = run(platform, options);
   return {status,
           std::move(platform.stdout_bytes),
           std::move(platform.files),
@@ -270,7 +265,8 @@ BoardRuns check_runs(const Board& board) {
 // two swapped (their glyphs on the terminal). An ESC the run sent itself, or
 // a configured one the console obeyed, breaks the likeness.
 void check_escape_likeness(const Board& board, const BoardRuns& original) {
-  const Board swapped_board{swap_bytes(board.configuration), board.user_file};
+  Board swapped_board = board;
+  swapped_board.configuration = swap_bytes(board.configuration);
   const BoardRuns swapped = check_runs(swapped_board);
   require(swapped.redirected.status == original.redirected.status,
           "swapping ESC and CAN changed the exit status");
@@ -293,11 +289,24 @@ void check_escape_likeness(const Board& board, const BoardRuns& original) {
 
 }  // namespace
 
-void check_board(const Board& board) {
-  const BoardRuns runs = check_runs(board);
+void require(bool holds, const char* rule) {
+  if (holds) return;
+  std::fprintf(stderr, "run check failed: %s\n", rule);
+  std::abort();
+}
+
+BoardOutcome check_board(const Board& board) {
+  BoardRuns runs = check_runs(board);
   if (contains(board.configuration, kEscape) || contains(board.configuration, kCancel)) {
     check_escape_likeness(board, runs);
   }
+  BoardOutcome outcome{runs.redirected.status, std::move(runs.redirected.stdout_bytes),
+                       std::nullopt};
+  if (runs.read.configuration) {
+    const auto plain = runs.redirected.files.find(runs.read.configuration->screen_base + ".BBS");
+    if (plain != runs.redirected.files.end()) outcome.plain_screen = std::move(plain->second);
+  }
+  return outcome;
 }
 
 }  // namespace quorbel::fuzz

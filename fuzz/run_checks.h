@@ -3,18 +3,38 @@
 // aborts the process so that the fuzzer keeps the input that broke it.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
+
+#include "stats/user_base_choice.h"
 
 namespace quorbel::fuzz {
 
 struct Board {
   std::string configuration;  // the bytes of QUORBEL.CFG
-  std::string user_file;      // the bytes of USERS.DAT, wherever users_dir puts it
+  // The bytes of USERS.DAT, wherever users_dir puts it; with `user_base`,
+  // the bytes of that base file at its path instead.
+  std::string user_file;
+  // Another package's user base, as --users FORMAT:PATH gives it.
+  std::optional<UserBaseSource> user_base;
+  // Further files of the board by path, such as Synchronet's main.ini.
+  std::map<std::string, std::string> other_files;
+};
+
+// Aborts, naming the broken rule, unless `holds`.
+void require(bool holds, const char* rule);
+
+// What the redirected run of a board left, for checks of one target's own.
+struct BoardOutcome {
+  int status;
+  std::string output;
+  std::optional<std::string> plain_screen;
 };
 
 // Runs the board twice through the real run(), once with standard output
 // redirected and once on a terminal, and checks the exit status, standard
 // output and both screen files of each run.
-void check_board(const Board& board);
+BoardOutcome check_board(const Board& board);
 
 }  // namespace quorbel::fuzz

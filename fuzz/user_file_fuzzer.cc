@@ -17,6 +17,6 @@ constexpr const char* kConfiguration =
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > kLargestInput) return 0;
   quorbel::fuzz::check_board(
-      {kConfiguration, std::string(reinterpret_cast<const char*>(data), size)});
+      {kConfiguration, std::string(reinterpret_cast<const char*>(data), size), std::nullopt, {}});
   return 0;
 }

@@ -1,0 +1,166 @@
+// Fuzzes the file-based user bases of other packages, read through --users.
+// The first input byte picks the base and how it is handed over, the rest are
+// the base file's bytes. Bases are capped at 1 MiB to keep each run short.
+//
+//   bits 0-1  format: synchronet, synchronet-dat, mystic, wwiv
+//   bits 2-3  Synchronet's date_fmt in main.ini: none, 1 (DMY), 2 (YMD), 0 (MDY)
+//   bit  4    the file cut down to whole records first
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "run_checks.h"
+#include "stats/age_groups.h"
+#include "stats/mystic_user_base.h"
+#include "stats/synchronet_birth_date.h"
+#include "stats/synchronet_user_base.h"
+#include "stats/wwiv_user_base.h"
+
+namespace quorbel::fuzz {
+namespace {
+
+constexpr std::size_t kLargestBase = 1 << 20;
+constexpr const char* kConfiguration =
+    "Fuzz Board\r\nsecond line\r\n\r\nAGES\r\nTop line\r\nBottom line\r\n";
+
+struct FormatCase {
+  UserBaseFormat format;
+  const char* path;
+  std::size_t record_size;
+};
+
+constexpr std::array<FormatCase, 4> kFormats{{
+    {UserBaseFormat::kSynchronet, "user.tab", kSynchronetTabRecordSize},
+    {UserBaseFormat::kSynchronetDat, "user.dat", kSynchronetDatRecordSize},
+    {UserBaseFormat::kMystic, "users.dat", kMysticRecordSize},
+    {UserBaseFormat::kWwiv, "user.lst", kWwivRecordSize},
+}};
+
+constexpr std::array<const char*, 4> kMainIni{
+    {nullptr, "date_fmt = 1\n", "date_fmt = 2\n", "date_fmt = 0\n"}};
+
+// Synchronet's misc flags: the leading hex digits, of which a 32-bit field keeps the last eight.
+std::uint32_t hex_flags(std::string_view text) {
+  text = text.substr(0, std::min(text.find_first_not_of("0123456789abcdefABCDEF"), text.size()));
+  if (text.size() > 8) text.remove_prefix(text.size() - 8);
+  std::uint32_t flags = 0;
+  std::from_chars(text.data(), text.data() + text.size(), flags, 16);
+  return flags;
+}
+
+bool synchronet_counted(std::uint32_t flags) {
+  return (flags & (kSynchronetDeleted | kSynchronetInactive)) == 0;
+}
+
+// Field `index` of a TAB-separated user.tab line.
+std::string_view tab_field(std::string_view line, std::size_t index) {
+  for (std::size_t skipped = 0; skipped < index; ++skipped) {
+    line.remove_prefix(std::min(line.find('\t') + 1, line.size()));
+  }
+  return line.substr(0, line.find('\t'));
+}
+
+// Whether the package counts the user of `record`, read straight from its
+// published layout rather than through the reader.
+bool package_counts(UserBaseFormat format, std::string_view record) {
+  switch (format) {
+    case UserBaseFormat::kSynchronet:
+      return synchronet_counted(hex_flags(tab_field(record, 16)));
+    case UserBaseFormat::kSynchronetDat: {
+      const std::string_view field = record.substr(538, 8);
+      return synchronet_counted(hex_flags(field.substr(0, field.find_first_of("\x03\r\n"))));
+    }
+    case UserBaseFormat::kMystic: {
+      const auto flags = static_cast<std::uint8_t>(record[4]) |
+                         static_cast<std::uint32_t>(static_cast<std::uint8_t>(record[5])) << 8;
+      return (flags & 0x104) == 0;  // neither deleted nor a QWK network account
+    }
+    case UserBaseFormat::kWwiv:
+      return (static_cast<std::uint8_t>(record[576]) & 0x03) == 0;  // neither deleted nor inactive
+    case UserBaseFormat::kEnigma:
+      break;
+  }
+  require(false, "an unfuzzed format");
+  return false;
+}
+
+struct PackageCount {
+  std::uint64_t slots = 0;
+  std::uint64_t counted = 0;
+};
+
+PackageCount package_count(const FormatCase& format, std::string_view base) {
+  PackageCount count;
+  // WWIV's record 0 holds no user.
+  std::size_t at = format.format == UserBaseFormat::kWwiv ? format.record_size : 0;
+  for (; at + format.record_size <= base.size(); at += format.record_size) {
+    ++count.slots;
+    if (package_counts(format.format, base.substr(at, format.record_size))) ++count.counted;
+  }
+  return count;
+}
+
+// The number after `label` in `text`, skipping the `skip` bytes that follow
+// the label and then blanks.
+std::uint64_t number_after(std::string_view text, std::string_view label, std::size_t skip,
+                           const char* rule) {
+  const std::size_t found = text.find(label);
+  require(found != std::string_view::npos, rule);
+  std::size_t at = std::min(found + label.size() + skip, text.size());
+  while (at < text.size() && text[at] == ' ') ++at;
+  std::uint64_t number = 0;
+  const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), number);
+  require(error == std::errc() && end != text.data() + at, rule);
+  return number;
+}
+
+// A complete run puts into its groups exactly the users the package counts
+// that have a valid birth date, and reports every other slot as left out.
+void check_counted_users(const BoardOutcome& outcome, const PackageCount& package) {
+  if (outcome.status != 0) return;
+  require(outcome.plain_screen.has_value(), "a complete run wrote no plain screen");
+  std::uint64_t in_groups = 0;
+  for (const AgeGroup& group : age_groups) {
+    // One border byte stands between a group's label and its count.
+    in_groups += number_after(*outcome.plain_screen, group.label, 1, "a group has no count");
+  }
+  const std::uint64_t not_counted =
+      number_after(outcome.output, "Left out:", 0, "the run did not tell who it left out");
+  const std::uint64_t no_birth_date = number_after(outcome.output, "deleted or inactive,", 0,
+                                                   "the run did not tell who had no birth date");
+  require(in_groups <= package.counted, "the groups hold users the package does not count");
+  require(not_counted == package.slots - package.counted,
+          "the users left out as not counted are not those the package leaves out");
+  require(in_groups + no_birth_date == package.counted,
+          "a counted user is neither in the groups nor left out for the birth date");
+}
+
+void check_input(std::string_view input) {
+  const auto choice = static_cast<std::uint8_t>(input[0]);
+  const FormatCase& format = kFormats[choice & 0x03];
+  Board board{
+      kConfiguration, std::string(input.substr(1)), UserBaseSource{format.format, format.path}, {}};
+  if ((choice & 0x10) != 0) {
+    board.user_file.resize(board.user_file.size() - board.user_file.size() % format.record_size);
+  }
+  const bool synchronet = format.format == UserBaseFormat::kSynchronet ||
+                          format.format == UserBaseFormat::kSynchronetDat;
+  const char* main_ini = kMainIni[(choice >> 2) & 0x03];
+  if (synchronet && main_ini != nullptr) board.other_files[kSynchronetMainIni] = main_ini;
+
+  const BoardOutcome outcome = check_board(board);
+  check_counted_users(outcome, package_count(format, board.user_file));
+}
+
+}  // namespace
+}  // namespace quorbel::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0 || size > quorbel::fuzz::kLargestBase + 1) return 0;
+  quorbel::fuzz::check_input(std::string_view(reinterpret_cast<const char*>(data), size));
+  return 0;
+}
