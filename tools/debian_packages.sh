@@ -1,7 +1,9 @@
 #!/bin/sh
 # Checks that the Debian packages of the named groups in tools/debian-packages.txt
 # are installed and installs the missing ones with apt-get (through sudo when not
-# root). Where neither works it names them and fails.
+# root). Where neither works it names them and fails. A package of another
+# architecture is named NAME:ARCH (Debian multiarch, e.g. libsqlite3-dev:arm64);
+# ARCH is added to dpkg's foreign architectures before the install.
 #
 #   tools/debian_packages.sh SECTION...      e.g. tools/debian_packages.sh test
 set -eu
@@ -28,9 +30,28 @@ for package in $wanted; do
 done
 [ -n "$missing" ] || exit 0
 
+# The architectures of missing NAME:ARCH packages that dpkg does not know yet.
+native=$(dpkg --print-architecture 2>/dev/null || true)
+known="$native $(dpkg --print-foreign-architectures 2>/dev/null | tr '\n' ' ')"
+new_architectures=""
+for package in $missing; do
+  case $package in
+  *:*) architecture=${package##*:} ;;
+  *) continue ;;
+  esac
+  case " $known $new_architectures " in
+  *" $architecture "*) ;;
+  *) new_architectures="$new_architectures $architecture" ;;
+  esac
+done
+
 fail() {
   echo "Missing Debian packages:$missing" >&2
   echo "$1 Install them and run this again:" >&2
+  for architecture in $new_architectures; do
+    echo "  sudo dpkg --add-architecture $architecture" >&2
+  done
+  [ -z "$new_architectures" ] || echo "  sudo apt-get update" >&2
   echo "  sudo apt-get install$missing" >&2
   exit 1
 }
@@ -46,7 +67,10 @@ fi
 
 echo "Installing missing Debian packages:$missing"
 export DEBIAN_FRONTEND=noninteractive
-# A fresh machine may have no package lists yet.
+for architecture in $new_architectures; do
+  $as_root dpkg --add-architecture "$architecture" || fail "dpkg --add-architecture $architecture failed."
+done
+# A fresh machine may have no package lists yet, nor any of a new architecture.
 $as_root apt-get update -qq || fail "apt-get update failed."
 # shellcheck disable=SC2086 # one word a package
 $as_root apt-get install -y -qq --no-install-recommends $missing </dev/null || fail "apt-get install failed."

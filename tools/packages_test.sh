@@ -3,8 +3,8 @@
 #   - `make install` into a DESTDIR: exactly the expected tree, the binary runs
 #     the demo board and tells its version, the manual page renders;
 #   - `make package` for amd64 and ARCH=arm64: lintian finds no error, the
-#     binary needs nothing but glibc, Depends names the glibc it asks for and
-#     the README says so;
+#     binary needs nothing but glibc (SQLite linked in, which the copyright
+#     file notes), Depends names the glibc it asks for and the README says so;
 #   - the amd64 .deb: dpkg -i puts quorbel on PATH, `man quorbel` finds the
 #     page, the systemd recipe verifies, dpkg -r removes every file.
 #
@@ -81,6 +81,9 @@ for arch in amd64 arm64; do
   glibc=$(objdump -T "$dir/quorbel" | grep -o 'GLIBC_[0-9.]*[0-9]' | sed 's/GLIBC_//' | sort -V | tail -n 1)
   [[ $(dpkg-deb -f "$deb" Depends) == "libc6 (>= $glibc)" ]] || fail "$deb Depends is not libc6 (>= $glibc)"
   grep -q "glibc $glibc or newer" README.md || fail "README does not say that glibc $glibc is needed"
+  # SQLite is linked in for ENiGMA user bases, and the copyright file says so.
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/quorbel/copyright | grep 'includes SQLite' >/dev/null ||
+    fail "the copyright file of $deb has no note on the SQLite it includes"
 
   lintian --no-cfg --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || true
   lintian --no-cfg --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian finds errors in $deb"

@@ -58,8 +58,8 @@ void expect_four_callers(const BoardDirectory& board, const RunResult& result) {
   EXPECT_TRUE(board.exists("AGES.ANS"));
 }
 
-// Whether the binary under test was built with SQLite: the arm64 and Windows
-// builds are made without it and refuse enigma: bases as a usage error.
+// Whether the binary under test was built with SQLite: the Windows build and
+// any build without libsqlite3 refuse enigma: bases as a usage error.
 bool binary_reads_enigma() {
   static const bool reads = [] {
     BoardDirectory board;
