@@ -23,15 +23,30 @@ for section in "$@"; do
   wanted="$wanted $found"
 done
 
+native=$(dpkg --print-architecture 2>/dev/null || true)
+# Whether a package is installed: a plain name means the machine's own
+# architecture (where an ARCH: copy may be installed beside it), or "all".
+installed() {
+  case $1 in
+    *:*) names=$1 ;;
+    *) names="$1:$native $1" ;;
+  esac
+  for name in $names; do
+    if status=$(dpkg-query -W -f='${db:Status-Status}\n' "$name" 2>/dev/null); then
+      [ "$status" = installed ] && return 0
+      return 1
+    fi
+  done
+  return 1
+}
+
 missing=""
 for package in $wanted; do
-  status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
-  [ "$status" = installed ] || missing="$missing $package"
+  installed "$package" || missing="$missing $package"
 done
 [ -n "$missing" ] || exit 0
 
 # The architectures of missing NAME:ARCH packages that dpkg does not know yet.
-native=$(dpkg --print-architecture 2>/dev/null || true)
 known="$native $(dpkg --print-foreign-architectures 2>/dev/null | tr '\n' ' ')"
 new_architectures=""
 for package in $missing; do
