@@ -76,7 +76,8 @@ struct Target {
   struct stat status {};  // of the existing target
 };
 
-Target locate(const std::string& path) {
+// `any_kind`: the last component may be of any kind; its opener checks what it is.
+Target locate(const std::string& path, bool any_kind = false) {
   Target target;
   target.directory = hold_at(AT_FDCWD, path.starts_with('/') ? "/" : ".");
   std::deque<std::string> rest = components(path);
@@ -122,7 +123,9 @@ Target locate(const std::string& path) {
       continue;
     }
     if (last) {
-      if (!S_ISREG(child.status.st_mode)) throw FileError(FileFault::kNotRegularFile);
+      if (!S_ISREG(child.status.st_mode) && !any_kind) {
+        throw FileError(FileFault::kNotRegularFile);
+      }
       target.name = name;
       target.exists = true;
       target.status = child.status;
@@ -255,6 +258,11 @@ void DirectorySyncs::sync_all() {
     if (directory.get() >= 0) fsync(directory.get());
   }
   directories_.clear();
+}
+
+HeldName resolve_held_name(const std::string& path) {
+  Target target = locate(path, true);
+  return {std::move(target.directory.descriptor), std::move(target.name)};
 }
 
 std::unique_ptr<ReplacementFile> begin_posix_replacement(const std::string& path,

@@ -97,6 +97,37 @@ TEST_F(UntrustedPathsTest, LinksAStrangerPlantedAreNotFollowed) {
   }
 }
 
+// The user base is read, and made when missing, through the same rule: a stranger's link
+// neither shows the run root's file nor makes it create one in root's directory.
+TEST_F(UntrustedPathsTest, InputsAreNotReadOrMadeThroughAStrangersLinks) {
+  struct Case {
+    std::string name;
+    std::string planted;  // commands nobody runs in the board directory
+    std::string users_dir;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {"users directory linked into root's directory", "ln -s ../victim pub/sub", "pub/sub/", {}},
+      {"link in nobody's own directory", "ln -s ../victim home/data", "home/data/", {}},
+      {"user file linked to root's file", "ln -s ../victim/file pub/USERS.DAT", "pub/", {}},
+      {"user base of a BBS linked to root's file",
+       "ln -s ../victim/file pub/USER.LST",
+       "",
+       {"--users", "wwiv:pub/USER.LST"}},
+  };
+  as_root("mkdir home && chown 65534:65534 home");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    as_root("rm -rf pub/* home/*");
+    as_nobody(c.planted);
+    board.write_configuration("Board", c.users_dir, "AGES");
+    const RunResult result = board.run_with(c.arguments);
+    EXPECT_EQ(result.exit_status, 70) << result.output;
+    EXPECT_EQ(report_line(result), "Permission denied");
+    expect_victim_untouched();
+  }
+}
+
 // A stranger's own directory is its business, but a link of its there must not lead the
 // run into a directory of someone else.
 TEST_F(UntrustedPathsTest, AStrangersLinkMayNotLeadIntoAnotherOwnersDirectory) {
