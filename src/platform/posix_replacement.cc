@@ -79,7 +79,16 @@ struct Target {
 // `any_kind`: the last component may be of any kind; its opener checks what it is.
 Target locate(const std::string& path, bool any_kind = false) {
   Target target;
-  target.directory = hold_at(AT_FDCWD, path.starts_with('/') ? "/" : ".");
+  target.directory = hold_at(AT_FDCWD, ".");
+  // A path named in a stranger's directory is held to the rule of a stranger's link:
+  // "/" may not lead it away any more than ".." may.
+  if (path.starts_with('/')) {
+    Held root = hold_at(AT_FDCWD, "/");
+    if (unsafe_transition(target.directory.status.st_uid, root.status)) {
+      throw FileError(FileFault::kUnsafePath);
+    }
+    target.directory = std::move(root);
+  }
   std::deque<std::string> rest = components(path);
   int links = 0;
   // The owner of the link whose text is being walked, until it enters a directory.

@@ -128,6 +128,33 @@ TEST_F(UntrustedPathsTest, InputsAreNotReadOrMadeThroughAStrangersLinks) {
   }
 }
 
+// Root runs in a board directory nobody owns: nobody's configuration may no more name
+// root's directory by an absolute path than by a relative one through "..".
+TEST_F(UntrustedPathsTest, AStrangersBoardCannotNameRootsDirectory) {
+  struct Case {
+    std::string name;
+    std::string users_dir;
+    std::string screen_base;
+  };
+  const std::string victim = board.file("victim");
+  const Case cases[] = {
+      {"screens in root's directory", "", victim + "/AGES"},
+      {"user file made in root's directory", victim + "/", "AGES"},
+      {"screens through .. as well", "", "../victim/AGES"},
+  };
+  as_root("mkdir home && cp USERS.DAT home/ && chown -R 65534:65534 home");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    as_root("rm -f victim/AGES.* victim/USERS.DAT");
+    board.write_configuration("Board", c.users_dir, c.screen_base);
+    as_root("cp QUORBEL.CFG home/ && chown 65534:65534 home/QUORBEL.CFG");
+    const RunResult result = board.run_with({"-C", "home"});
+    EXPECT_EQ(result.exit_status, 70) << result.output;
+    EXPECT_EQ(report_line(result), "Permission denied");
+    expect_victim_untouched();
+  }
+}
+
 // A stranger's own directory is its business, but a link of its there must not lead the
 // run into a directory of someone else.
 TEST_F(UntrustedPathsTest, AStrangersLinkMayNotLeadIntoAnotherOwnersDirectory) {
