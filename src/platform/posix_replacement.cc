@@ -165,7 +165,11 @@ void take_over_attributes(int descriptor, const Target& target) {
   static const mode_t mask = process_umask();
   // A mode or owner that cannot be set leaves the 0600 of the creation: safe, if
   // less readable; file systems without owners (FAT, some network mounts) refuse them.
-  if (!target.exists || !trusted_in(target.directory.status, target.status.st_uid)) {
+  // Anyone may hard-link a file it can write into a shared directory, so there a name
+  // with more than one link does not show who chose the file's mode.
+  const struct stat& directory = target.directory.status;
+  if (!target.exists || !trusted_in(directory, target.status.st_uid) ||
+      (sticky_and_world_writable(directory) && target.status.st_nlink > 1)) {
     const int ignored = fchmod(descriptor, 0666 & ~mask);
     (void)ignored;
     return;

@@ -208,15 +208,31 @@ TEST_F(UntrustedPathsTest, TargetsThatAreNotFilesAreRefused) {
   EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
-// A name a stranger made first lends the new screen neither its owner nor any bit.
+// A name a stranger made first lends the new screen neither its owner nor any bit. Nor
+// does root's own file when a stranger hard-linked it there: anyone may link a file it
+// can write, so the link says nothing of who chose its mode.
 TEST_F(UntrustedPathsTest, AStrangersOldFileLendsNothing) {
-  as_nobody("printf old > pub/AGES.ANS && chmod 4777 pub/AGES.ANS");
-  board.write_configuration("Board", "", "pub/AGES");
-  ASSERT_EQ(board.run("umask 022;").exit_status, 0);
-  struct stat status {};
-  ASSERT_EQ(lstat(board.file("pub/AGES.ANS").c_str(), &status), 0);
-  EXPECT_EQ(status.st_uid, 0u);
-  EXPECT_EQ(status.st_mode & 07777, 0644u);
+  struct Case {
+    std::string name;
+    std::string planted;  // commands nobody runs in the board directory
+  };
+  const Case cases[] = {
+      {"a file nobody made", "printf old > pub/AGES.ANS && chmod 4777 pub/AGES.ANS"},
+      {"root's writable file nobody linked", "ln victim/shared pub/AGES.ANS"},
+  };
+  as_root("printf shared > victim/shared && chmod 666 victim/shared");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    as_root("rm -f pub/AGES.*");
+    as_nobody(c.planted);
+    board.write_configuration("Board", "", "pub/AGES");
+    ASSERT_EQ(board.run("umask 022;").exit_status, 0);
+    struct stat status {};
+    ASSERT_EQ(lstat(board.file("pub/AGES.ANS").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 0u);
+    EXPECT_EQ(status.st_mode & 07777, 0644u);
+    EXPECT_EQ(board.read("victim/shared"), "shared");
+  }
 }
 
 TEST_F(UntrustedPathsTest, ReplacedFileNeverKeepsSetIdBits) {
