@@ -94,6 +94,27 @@ std::unique_ptr<InputFile> PosixPlatform::open_or_create(const std::string& path
   }
 }
 
+namespace {
+
+// The held directory's entry in /proc names it whatever happens to the path meanwhile.
+class PosixHeldPath : public HeldPath {
+ public:
+  explicit PosixHeldPath(HeldName held)
+      : HeldPath("/proc/self/fd/" + std::to_string(held.directory.get()) + "/" + held.name),
+        directory_(std::move(held.directory)) {}
+
+ private:
+  UniqueDescriptor directory_;
+};
+
+}  // namespace
+
+std::unique_ptr<HeldPath> PosixPlatform::hold_path(const std::string& path) {
+  HeldName held = resolve_held_name(path);
+  if (access("/proc/self/fd", X_OK) != 0) return std::make_unique<HeldPath>(path);
+  return std::make_unique<PosixHeldPath>(std::move(held));
+}
+
 void PosixPlatform::change_directory(const std::string& path) {
   if (chdir(path.c_str()) == 0) return;
   // What is missing here is a directory.

@@ -12,6 +12,7 @@
 
 #include "support/board_directory.h"
 #include "support/syscall_faults.h"
+#include "support/user_base_fixtures.h"
 
 namespace quorbel::testing {
 namespace {
@@ -265,6 +266,33 @@ TEST_F(UntrustedPathsTest, DirectorySwappedMidRunHandsOutNothing) {
   // screen, resolved after the swap, meets nobody's link and is refused.
   EXPECT_EQ(board.read("pub/old/AGES.ANS").substr(0, 5), "\x1b[37m");
   EXPECT_EQ(result.exit_status, 70);
+}
+
+// SQLite opens an ENiGMA base, and the log files beside it, by name. nobody swaps its
+// directory for a link to root's while the run reads the base's header (held back two
+// seconds): root's own base, in a directory only root may enter, is neither read nor
+// given log files.
+TEST_F(UntrustedPathsTest, ADatabaseDirectorySwappedMidRunIsNotRoots) {
+  if (!strace_usable()) GTEST_SKIP() << "strace cannot trace here";
+  const std::vector<EnigmaUser> roots = {{1, "1990-01-01", "2"}, {2, "1950-01-01", "2"}};
+  if (!write_enigma_database(board.file("victim/u.sqlite"), roots, true).empty()) {
+    GTEST_SKIP() << "no SQLite to build the database with";
+  }
+  ASSERT_EQ(mkdir(board.file("pub/sub").c_str(), 0755), 0);
+  ASSERT_EQ(write_enigma_database(board.file("pub/sub/u.sqlite"), {{1, "1980-01-01", "2"}}, true),
+            "");
+  as_root("chown -R 65534:65534 pub/sub && chmod 700 victim && chmod 600 victim/u.sqlite");
+  board.write_configuration("Board", "", "AGES");
+  const SyscallFault held{.syscall = "read", .path = "pub/sub/u.sqlite", .delay_ms = 2000};
+  const std::string swapper = "(sleep 0.5; " + std::string(kAsNobody) +
+                              " sh -c 'mv pub/sub pub/old && ln -s ../victim pub/sub') & ";
+  const RunResult result =
+      board.run_with({"--users", "enigma:pub/sub/u.sqlite"}, swapper, strace_wrapper(board, held));
+  if (result.exit_status == 2) GTEST_SKIP() << "the binary under test reads no ENiGMA bases";
+  EXPECT_EQ(result.exit_status, 0) << result.output;
+  EXPECT_EQ(board.listing("victim"), "file\nu.sqlite\n");
+  // nobody's one user was counted, not root's two.
+  EXPECT_NE(board.read("AGES.BBS").find("100.0%"), std::string::npos);
 }
 
 }  // namespace
