@@ -99,7 +99,7 @@ namespace {
 // The held directory's entry in /proc names it whatever happens to the path meanwhile.
 class PosixHeldPath : public HeldPath {
  public:
-  explicit PosixHeldPath(HeldName held)
+  explicit PosixHeldPath(HeldName&& held)
       : HeldPath("/proc/self/fd/" + std::to_string(held.directory.get()) + "/" + held.name),
         directory_(std::move(held.directory)) {}
 
