@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quorbel {
 
@@ -86,9 +87,27 @@ class FileLock {
   virtual ~FileLock() = default;
 };
 
+// A name for a file that, while this lives, still leads through the directories
+// resolved when it was made, for a library that opens the file, and names beside
+// it, by itself.
+class HeldPath {
+ public:
+  explicit HeldPath(std::string name) : name_(std::move(name)) {}
+  virtual ~HeldPath() = default;
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
+
+  // `path` held for a library's own opens; where the system cannot hold it, the path itself.
+  virtual std::unique_ptr<HeldPath> hold_path(const std::string& path) {
+    return std::make_unique<HeldPath>(path);
+  }
 
   // An existing regular file, opened for reading only.
   virtual std::unique_ptr<InputFile> open_existing(const std::string& path) = 0;

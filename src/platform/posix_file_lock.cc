@@ -38,9 +38,12 @@ class PosixFileLock : public FileLock {
 std::unique_ptr<FileLock> PosixPlatform::try_shared_lock(const std::string& path,
                                                          std::uint32_t wait_milliseconds) {
   // A descriptor of its own: the lock goes with it, whoever else has the file open.
+  // Resolved like the file that is read, so the lock is on that file and nowhere else.
+  const HeldName held = resolve_held_name(path);
   int descriptor;
   do {
-    descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    descriptor = openat(held.directory.get(), held.name.c_str(),
+                        O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) throw FileError(file_fault_for_errno(errno));
   struct stat status {};

@@ -10,6 +10,7 @@
 #include "platform/posix_descriptor.h"
 #include "platform/posix_errors.h"
 #include "platform/posix_platform.h"
+#include "platform/posix_replacement.h"
 
 namespace quorbel {
 namespace {
@@ -38,8 +39,13 @@ class PosixInputFile : public InputFile {
 // device never becomes the controlling terminal.
 constexpr int kInputFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
+// The path is resolved like a screen's, so a stranger's link or directory cannot lead
+// the run to read, or make, a file elsewhere.
 int open_input(const std::string& path, int flags = 0) {
-  return retrying([&] { return open(path.c_str(), kInputFlags | flags, 0666); });
+  const HeldName held = resolve_held_name(path);
+  return retrying([&] {
+    return openat(held.directory.get(), held.name.c_str(), kInputFlags | O_NOFOLLOW | flags, 0666);
+  });
 }
 
 // Only a regular file is read: a FIFO, device, socket or directory could block,
@@ -70,20 +76,43 @@ std::unique_ptr<InputFile> PosixPlatform::open_existing(const std::string& path)
 }
 
 std::unique_ptr<InputFile> PosixPlatform::open_or_create(const std::string& path) {
-  UniqueDescriptor descriptor(open_input(path));
-  if (descriptor.get() < 0 && errno == ENOENT) {
-    descriptor = UniqueDescriptor(open_input(path, O_CREAT | O_EXCL));
-    if (descriptor.get() < 0 && errno != EEXIST) throw_file_error(errno, true);
-    if (descriptor.get() < 0) descriptor = UniqueDescriptor(open_input(path));
-  }
-  if (descriptor.get() < 0) {
-    const int error = errno;
+  try {
+    UniqueDescriptor descriptor(open_input(path));
+    if (descriptor.get() < 0 && errno == ENOENT) {
+      descriptor = UniqueDescriptor(open_input(path, O_CREAT | O_EXCL));
+      if (descriptor.get() < 0 && errno != EEXIST) throw_file_error(errno, true);
+      if (descriptor.get() < 0) descriptor = UniqueDescriptor(open_input(path));
+    }
+    if (descriptor.get() < 0) throw_file_error(errno);
+    return regular_input(std::move(descriptor));
+  } catch (const FileError& error) {
     // No free handle is reported before the name is looked up: a missing file could not be made.
+    if (error.fault() != FileFault::kNoHandle || error.while_creating()) throw;
     struct stat status {};
     const bool missing = lstat(path.c_str(), &status) != 0 && errno == ENOENT;
-    throw_file_error(error, missing && (error == EMFILE || error == ENFILE));
+    throw FileError(FileFault::kNoHandle, missing);
   }
-  return regular_input(std::move(descriptor));
+}
+
+namespace {
+
+// The held directory's entry in /proc names it whatever happens to the path meanwhile.
+class PosixHeldPath : public HeldPath {
+ public:
+  explicit PosixHeldPath(HeldName&& held)
+      : HeldPath("/proc/self/fd/" + std::to_string(held.directory.get()) + "/" + held.name),
+        directory_(std::move(held.directory)) {}
+
+ private:
+  UniqueDescriptor directory_;
+};
+
+}  // namespace
+
+std::unique_ptr<HeldPath> PosixPlatform::hold_path(const std::string& path) {
+  HeldName held = resolve_held_name(path);
+  if (access("/proc/self/fd", X_OK) != 0) return std::make_unique<HeldPath>(path);
+  return std::make_unique<PosixHeldPath>(std::move(held));
 }
 
 void PosixPlatform::change_directory(const std::string& path) {

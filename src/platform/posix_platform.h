@@ -19,6 +19,7 @@ class PosixPlatform : public Platform {
   }
   void finish_replacements() override { directory_syncs_.sync_all(); }
   void change_directory(const std::string& path) override;
+  std::unique_ptr<HeldPath> hold_path(const std::string& path) override;
   std::unique_ptr<FileLock> try_shared_lock(const std::string& path,
                                             std::uint32_t wait_milliseconds) override;
   LocalDate local_date() override;

@@ -76,9 +76,19 @@ struct Target {
   struct stat status {};  // of the existing target
 };
 
-Target locate(const std::string& path) {
+// `any_kind`: the last component may be of any kind; its opener checks what it is.
+Target locate(const std::string& path, bool any_kind = false) {
   Target target;
-  target.directory = hold_at(AT_FDCWD, path.starts_with('/') ? "/" : ".");
+  target.directory = hold_at(AT_FDCWD, ".");
+  // A path named in a stranger's directory is held to the rule of a stranger's link:
+  // "/" may not lead it away any more than ".." may.
+  if (path.starts_with('/')) {
+    Held root = hold_at(AT_FDCWD, "/");
+    if (unsafe_transition(target.directory.status.st_uid, root.status)) {
+      throw FileError(FileFault::kUnsafePath);
+    }
+    target.directory = std::move(root);
+  }
   std::deque<std::string> rest = components(path);
   int links = 0;
   // The owner of the link whose text is being walked, until it enters a directory.
@@ -122,7 +132,9 @@ Target locate(const std::string& path) {
       continue;
     }
     if (last) {
-      if (!S_ISREG(child.status.st_mode)) throw FileError(FileFault::kNotRegularFile);
+      if (!S_ISREG(child.status.st_mode) && !any_kind) {
+        throw FileError(FileFault::kNotRegularFile);
+      }
       target.name = name;
       target.exists = true;
       target.status = child.status;
@@ -153,7 +165,11 @@ void take_over_attributes(int descriptor, const Target& target) {
   static const mode_t mask = process_umask();
   // A mode or owner that cannot be set leaves the 0600 of the creation: safe, if
   // less readable; file systems without owners (FAT, some network mounts) refuse them.
-  if (!target.exists || !trusted_in(target.directory.status, target.status.st_uid)) {
+  // Anyone may hard-link a file it can write into a shared directory, so there a name
+  // with more than one link does not show who chose the file's mode.
+  const struct stat& directory = target.directory.status;
+  if (!target.exists || !trusted_in(directory, target.status.st_uid) ||
+      (sticky_and_world_writable(directory) && target.status.st_nlink > 1)) {
     const int ignored = fchmod(descriptor, 0666 & ~mask);
     (void)ignored;
     return;
@@ -255,6 +271,11 @@ void DirectorySyncs::sync_all() {
     if (directory.get() >= 0) fsync(directory.get());
   }
   directories_.clear();
+}
+
+HeldName resolve_held_name(const std::string& path) {
+  Target target = locate(path, true);
+  return {std::move(target.directory.descriptor), std::move(target.name)};
 }
 
 std::unique_ptr<ReplacementFile> begin_posix_replacement(const std::string& path,

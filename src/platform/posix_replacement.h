@@ -28,6 +28,14 @@ class DirectorySyncs {
   std::vector<UniqueDescriptor> directories_;
 };
 
+// The directory that holds the last component of `path` and that component's name there,
+// resolved by the same rules; the name is then opened with O_NOFOLLOW relative to it.
+struct HeldName {
+  UniqueDescriptor directory;
+  std::string name;
+};
+HeldName resolve_held_name(const std::string& path);
+
 std::unique_ptr<ReplacementFile> begin_posix_replacement(const std::string& path,
                                                          DirectorySyncs& syncs);
 

@@ -1,7 +1,9 @@
 #include "stats/enigma_user_base.h"
 
+#include <cstring>
 #include <vector>
 
+#include "common/file_failure.h"
 #include "common/run_failure.h"
 
 #ifdef QUORBEL_HAVE_SQLITE
@@ -104,11 +106,42 @@ std::string read_only_uri(const std::string& path, bool immutable) {
   return uri + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
 }
 
+constexpr char kHeldPrefix[] = "/proc/self/fd/";
+sqlite3_vfs* base_vfs = nullptr;
+
+// SQLite makes a name whole by following each link in it, which would turn a held
+// directory's /proc entry back into the path that may have changed since. That
+// entry is whole already and is kept as it is.
+int held_full_pathname(sqlite3_vfs*, const char* name, int size, char* out) {
+  if (std::strncmp(name, kHeldPrefix, sizeof kHeldPrefix - 1) != 0) {
+    return base_vfs->xFullPathname(base_vfs, name, size, out);
+  }
+  const std::size_t length = std::strlen(name);
+  if (length >= static_cast<std::size_t>(size)) return SQLITE_CANTOPEN;
+  std::memcpy(out, name, length + 1);
+  return SQLITE_OK;
+}
+
+// The default file system of SQLite with that one change; null when it cannot be had.
+const char* held_vfs_name() {
+  static sqlite3_vfs vfs{};
+  static const bool registered = [] {
+    base_vfs = sqlite3_vfs_find(nullptr);
+    if (base_vfs == nullptr) return false;
+    vfs = *base_vfs;
+    vfs.zName = "quorbel-held";
+    vfs.pNext = nullptr;
+    vfs.xFullPathname = held_full_pathname;
+    return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+  }();
+  return registered ? vfs.zName : nullptr;
+}
+
 class Database {
  public:
   Database(const std::string& path, bool immutable) {
     const int result = sqlite3_open_v2(read_only_uri(path, immutable).c_str(), &db_,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, held_vfs_name());
     if (result != SQLITE_OK) fail_sqlite(result, FailureSite::kOpenUserFile);
     sqlite3_busy_timeout(db_, kEnigmaBusyMilliseconds);
   }
@@ -228,10 +261,15 @@ class EnigmaReader : public UserBaseReader {
     // are missing only while no connection is open: then everything is in the
     // main file, and an immutable open reads it without making them. Should
     // the BBS open the database meanwhile, the read is done once more with it.
+    // SQLite opens the base, its log and its journal by name itself: the name it gets
+    // leads through the directory resolved here, whatever is swapped on the path later.
+    const std::unique_ptr<HeldPath> held =
+        at_site(FailureSite::kOpenUserFile, FileStep::kOpenExisting,
+                [&] { return platform.hold_path(path); });
     const bool idle_log =
         is_write_ahead_log_database(platform, path) && !log_files_exist(platform, path);
-    read_users(path, idle_log, platform);
-    if (idle_log && log_files_exist(platform, path)) read_users(path, false, platform);
+    read_users(held->name(), idle_log, platform);
+    if (idle_log && log_files_exist(platform, path)) read_users(held->name(), false, platform);
   }
 
   std::uint64_t slot_count() const override { return users_.size(); }

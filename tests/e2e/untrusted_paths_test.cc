@@ -12,6 +12,7 @@
 
 #include "support/board_directory.h"
 #include "support/syscall_faults.h"
+#include "support/user_base_fixtures.h"
 
 namespace quorbel::testing {
 namespace {
@@ -97,6 +98,64 @@ TEST_F(UntrustedPathsTest, LinksAStrangerPlantedAreNotFollowed) {
   }
 }
 
+// The user base is read, and made when missing, through the same rule: a stranger's link
+// neither shows the run root's file nor makes it create one in root's directory.
+TEST_F(UntrustedPathsTest, InputsAreNotReadOrMadeThroughAStrangersLinks) {
+  struct Case {
+    std::string name;
+    std::string planted;  // commands nobody runs in the board directory
+    std::string users_dir;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {"users directory linked into root's directory", "ln -s ../victim pub/sub", "pub/sub/", {}},
+      {"link in nobody's own directory", "ln -s ../victim home/data", "home/data/", {}},
+      {"user file linked to root's file", "ln -s ../victim/file pub/USERS.DAT", "pub/", {}},
+      {"user base of a BBS linked to root's file",
+       "ln -s ../victim/file pub/USER.LST",
+       "",
+       {"--users", "wwiv:pub/USER.LST"}},
+  };
+  as_root("mkdir home && chown 65534:65534 home");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    as_root("rm -rf pub/* home/*");
+    as_nobody(c.planted);
+    board.write_configuration("Board", c.users_dir, "AGES");
+    const RunResult result = board.run_with(c.arguments);
+    EXPECT_EQ(result.exit_status, 70) << result.output;
+    EXPECT_EQ(report_line(result), "Permission denied");
+    expect_victim_untouched();
+  }
+}
+
+// Root runs in a board directory nobody owns: nobody's configuration may no more name
+// root's directory by an absolute path than by a relative one through "..".
+TEST_F(UntrustedPathsTest, AStrangersBoardCannotNameRootsDirectory) {
+  struct Case {
+    std::string name;
+    std::string users_dir;
+    std::string screen_base;
+  };
+  const std::string victim = board.file("victim");
+  const Case cases[] = {
+      {"screens in root's directory", "", victim + "/AGES"},
+      {"user file made in root's directory", victim + "/", "AGES"},
+      {"screens through .. as well", "", "../victim/AGES"},
+  };
+  as_root("mkdir home && cp USERS.DAT home/ && chown -R 65534:65534 home");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    as_root("rm -f victim/AGES.* victim/USERS.DAT");
+    board.write_configuration("Board", c.users_dir, c.screen_base);
+    as_root("cp QUORBEL.CFG home/ && chown 65534:65534 home/QUORBEL.CFG");
+    const RunResult result = board.run_with({"-C", "home"});
+    EXPECT_EQ(result.exit_status, 70) << result.output;
+    EXPECT_EQ(report_line(result), "Permission denied");
+    expect_victim_untouched();
+  }
+}
+
 // A stranger's own directory is its business, but a link of its there must not lead the
 // run into a directory of someone else.
 TEST_F(UntrustedPathsTest, AStrangersLinkMayNotLeadIntoAnotherOwnersDirectory) {
@@ -150,15 +209,31 @@ TEST_F(UntrustedPathsTest, TargetsThatAreNotFilesAreRefused) {
   EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
-// A name a stranger made first lends the new screen neither its owner nor any bit.
+// A name a stranger made first lends the new screen neither its owner nor any bit. Nor
+// does root's own file when a stranger hard-linked it there: anyone may link a file it
+// can write, so the link says nothing of who chose its mode.
 TEST_F(UntrustedPathsTest, AStrangersOldFileLendsNothing) {
-  as_nobody("printf old > pub/AGES.ANS && chmod 4777 pub/AGES.ANS");
-  board.write_configuration("Board", "", "pub/AGES");
-  ASSERT_EQ(board.run("umask 022;").exit_status, 0);
-  struct stat status {};
-  ASSERT_EQ(lstat(board.file("pub/AGES.ANS").c_str(), &status), 0);
-  EXPECT_EQ(status.st_uid, 0u);
-  EXPECT_EQ(status.st_mode & 07777, 0644u);
+  struct Case {
+    std::string name;
+    std::string planted;  // commands nobody runs in the board directory
+  };
+  const Case cases[] = {
+      {"a file nobody made", "printf old > pub/AGES.ANS && chmod 4777 pub/AGES.ANS"},
+      {"root's writable file nobody linked", "ln victim/shared pub/AGES.ANS"},
+  };
+  as_root("printf shared > victim/shared && chmod 666 victim/shared");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    as_root("rm -f pub/AGES.*");
+    as_nobody(c.planted);
+    board.write_configuration("Board", "", "pub/AGES");
+    ASSERT_EQ(board.run("umask 022;").exit_status, 0);
+    struct stat status {};
+    ASSERT_EQ(lstat(board.file("pub/AGES.ANS").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 0u);
+    EXPECT_EQ(status.st_mode & 07777, 0644u);
+    EXPECT_EQ(board.read("victim/shared"), "shared");
+  }
 }
 
 TEST_F(UntrustedPathsTest, ReplacedFileNeverKeepsSetIdBits) {
@@ -191,6 +266,33 @@ TEST_F(UntrustedPathsTest, DirectorySwappedMidRunHandsOutNothing) {
   // screen, resolved after the swap, meets nobody's link and is refused.
   EXPECT_EQ(board.read("pub/old/AGES.ANS").substr(0, 5), "\x1b[37m");
   EXPECT_EQ(result.exit_status, 70);
+}
+
+// SQLite opens an ENiGMA base, and the log files beside it, by name. nobody swaps its
+// directory for a link to root's while the run reads the base's header (held back two
+// seconds): root's own base, in a directory only root may enter, is neither read nor
+// given log files.
+TEST_F(UntrustedPathsTest, ADatabaseDirectorySwappedMidRunIsNotRoots) {
+  if (!strace_usable()) GTEST_SKIP() << "strace cannot trace here";
+  const std::vector<EnigmaUser> roots = {{1, "1990-01-01", "2"}, {2, "1950-01-01", "2"}};
+  if (!write_enigma_database(board.file("victim/u.sqlite"), roots, true).empty()) {
+    GTEST_SKIP() << "no SQLite to build the database with";
+  }
+  ASSERT_EQ(mkdir(board.file("pub/sub").c_str(), 0755), 0);
+  ASSERT_EQ(write_enigma_database(board.file("pub/sub/u.sqlite"), {{1, "1980-01-01", "2"}}, true),
+            "");
+  as_root("chown -R 65534:65534 pub/sub && chmod 700 victim && chmod 600 victim/u.sqlite");
+  board.write_configuration("Board", "", "AGES");
+  const SyscallFault held{.syscall = "read", .path = "pub/sub/u.sqlite", .delay_ms = 2000};
+  const std::string swapper = "(sleep 0.5; " + std::string(kAsNobody) +
+                              " sh -c 'mv pub/sub pub/old && ln -s ../victim pub/sub') & ";
+  const RunResult result =
+      board.run_with({"--users", "enigma:pub/sub/u.sqlite"}, swapper, strace_wrapper(board, held));
+  if (result.exit_status == 2) GTEST_SKIP() << "the binary under test reads no ENiGMA bases";
+  EXPECT_EQ(result.exit_status, 0) << result.output;
+  EXPECT_EQ(board.listing("victim"), "file\nu.sqlite\n");
+  // nobody's one user was counted, not root's two.
+  EXPECT_NE(board.read("AGES.BBS").find("100.0%"), std::string::npos);
 }
 
 }  // namespace
