@@ -17,7 +17,11 @@ readelf -h "$binary" | grep -q 'Machine:.*AArch64' || { echo "$binary is not an 
 [[ -x build/quorbel_e2e_tests ]] || { echo "build/ has no test suite (GoogleTest missing?)" >&2; exit 1; }
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-QUORBEL_TEST_BINARY=$binary QUORBEL_TEST_RUNNER="qemu-aarch64 -L /usr/aarch64-linux-gnu" \
+# The arm64 loader is started by name rather than through qemu's -L, which
+# would also redirect every absolute path the program opens (/dev/zero, /).
+loader=/usr/aarch64-linux-gnu/lib/ld-linux-aarch64.so.1
+QUORBEL_TEST_BINARY=$binary \
+QUORBEL_TEST_RUNNER="qemu-aarch64 $loader --library-path /usr/aarch64-linux-gnu/lib" \
   build/quorbel_e2e_tests --gtest_brief=1 --gtest_filter='-*TerminalTest.*:*InterruptTest.*:MemoryLimitTest.*' |
   tee "$log"
 # The package links SQLite in: the ENiGMA tests must have run, not skipped.

@@ -57,7 +57,7 @@ std::string shell_quoted(const std::string& text);
 // Path of the binary under test: QUORBEL_TEST_BINARY when set, else the one just built.
 std::string quorbel_binary();
 // The command that runs it, with a blank after it (QUORBEL_TEST_RUNNER, e.g. "qemu-aarch64
-// -L /usr/aarch64-linux-gnu" or "wine"), or nothing.
+// /usr/aarch64-linux-gnu/lib/ld-linux-aarch64.so.1 ..." or "wine"), or nothing.
 std::string binary_runner();
 
 // What a run shows redirected before it reads the configuration.
