@@ -69,18 +69,22 @@ std::string_view tab_field(std::string_view line, std::size_t index) {
 bool package_counts(UserBaseFormat format, std::string_view record) {
   switch (format) {
     case UserBaseFormat::kSynchronet:
-      return synchronet_counted(hex_flags(tab_field(record, 16)));
+      return synchronet_counted(hex_flags(tab_field(record, kSynchronetTabFlagsField)));
     case UserBaseFormat::kSynchronetDat: {
-      const std::string_view field = record.substr(538, 8);
+      const std::string_view field =
+          record.substr(kSynchronetDatFlagsOffset, kSynchronetDatFlagsLength);
       return synchronet_counted(hex_flags(field.substr(0, field.find_first_of("\x03\r\n"))));
     }
     case UserBaseFormat::kMystic: {
-      const auto flags = static_cast<std::uint8_t>(record[4]) |
-                         static_cast<std::uint32_t>(static_cast<std::uint8_t>(record[5])) << 8;
-      return (flags & 0x104) == 0;  // neither deleted nor a QWK network account
+      const auto flags =
+          static_cast<std::uint8_t>(record[kMysticFlagsOffset]) |
+          static_cast<std::uint32_t>(static_cast<std::uint8_t>(record[kMysticFlagsOffset + 1]))
+              << 8;
+      return (flags & (kMysticUserDeleted | kMysticQwkNetwork)) == 0;
     }
     case UserBaseFormat::kWwiv:
-      return (static_cast<std::uint8_t>(record[576]) & 0x03) == 0;  // neither deleted nor inactive
+      return (static_cast<std::uint8_t>(record[kWwivInactOffset]) &
+              (kWwivDeleted | kWwivInactive)) == 0;
     case UserBaseFormat::kEnigma:
       break;
   }

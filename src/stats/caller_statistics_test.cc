@@ -19,9 +19,7 @@ constexpr LocalDate kToday{12, 22, 2026};
 
 // Filler that would stop the run if it were read as a date.
 std::string user_file(const std::vector<std::string>& birth_dates) {
-  std::string file;
-  for (const std::string& birth_date : birth_dates) file += user_record_with(birth_date, '%');
-  return file;
+  return user_file_with(birth_dates, '%');
 }
 
 class RecordedProgress final : public RecordProgress {

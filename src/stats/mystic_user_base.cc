@@ -6,12 +6,6 @@
 namespace quorbel {
 namespace {
 
-constexpr std::int64_t kJulianDayOfEpoch = 2440588;
-constexpr std::size_t kFlagsOffset = 4;
-constexpr std::size_t kBirthdayOffset = 185;
-constexpr std::uint32_t kUserDeleted = 0x04;
-constexpr std::uint32_t kQwkNetwork = 0x100;
-
 class MysticReader : public UserBaseReader {
  public:
   MysticReader(Platform& platform, const std::string& path)
@@ -25,10 +19,10 @@ class MysticReader : public UserBaseReader {
     if (read_ == slots_) return false;
     const std::string_view record = records_.next();
     ++read_;
-    const auto flags = static_cast<std::uint32_t>(int32_at(record, kFlagsOffset));
+    const auto flags = static_cast<std::uint32_t>(int32_at(record, kMysticFlagsOffset));
     slot.user_number = static_cast<std::uint32_t>(read_);
-    slot.counted = (flags & (kUserDeleted | kQwkNetwork)) == 0;
-    slot.birth_date = date_of_julian_day(int32_at(record, kBirthdayOffset));
+    slot.counted = (flags & (kMysticUserDeleted | kMysticQwkNetwork)) == 0;
+    slot.birth_date = date_of_julian_day(int32_at(record, kMysticBirthdayOffset));
     return true;
   }
 

@@ -14,8 +14,16 @@
 namespace quorbel {
 
 inline constexpr std::size_t kMysticRecordSize = 1536;
+// Offsets in a record: Flags (int32), Handle (length byte and 30 bytes), Birthday (int32).
+inline constexpr std::size_t kMysticFlagsOffset = 4;
+inline constexpr std::size_t kMysticHandleOffset = 8;
+inline constexpr std::size_t kMysticBirthdayOffset = 185;
+inline constexpr std::uint32_t kMysticUserDeleted = 0x04;
+inline constexpr std::uint32_t kMysticQwkNetwork = 0x100;
+// The Julian Day Number of 1 January 1970.
+inline constexpr std::int64_t kJulianDayOfEpoch = 2440588;
 
-// The date of a Julian Day Number (2440588 is 1 January 1970).
+// The date of a Julian Day Number.
 CalendarDate date_of_julian_day(std::int32_t julian_day);
 
 // A size that is not a whole number of records is another version's file:

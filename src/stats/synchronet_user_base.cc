@@ -7,17 +7,6 @@
 namespace quorbel {
 namespace {
 
-// user.tab: field indexes, and the fields a record needs at least.
-constexpr std::size_t kTabBirthDateField = 12;
-constexpr std::size_t kTabFlagsField = 16;
-constexpr std::size_t kTabFewestFields = 17;
-
-// user.dat: fixed-width fields.
-constexpr std::size_t kDatBirthDateOffset = 338;
-constexpr std::size_t kDatBirthDateLength = 8;
-constexpr std::size_t kDatFlagsOffset = 538;
-constexpr std::size_t kDatFlagsLength = 8;
-
 void fill_slot(UserSlot& slot, std::uint32_t user_number, std::string_view birth_date,
                std::string_view flags, DateOrder order, int this_year) {
   slot.user_number = user_number;
@@ -37,11 +26,11 @@ TabFields tab_fields(std::string_view record) {
   TabFields fields;
   if (record.back() != '\n') return fields;
   std::string_view rest = record.substr(0, record.size() - 1);
-  for (std::size_t index = 0; index < kTabFewestFields; ++index) {
+  for (std::size_t index = 0; index < kSynchronetTabFewestFields; ++index) {
     const std::size_t tab = rest.find('\t');
     if (tab == std::string_view::npos) return fields;
-    if (index == kTabBirthDateField) fields.birth_date = rest.substr(0, tab);
-    if (index == kTabFlagsField) fields.flags = rest.substr(0, tab);
+    if (index == kSynchronetTabBirthDateField) fields.birth_date = rest.substr(0, tab);
+    if (index == kSynchronetTabFlagsField) fields.flags = rest.substr(0, tab);
     rest.remove_prefix(tab + 1);
   }
   fields.complete = true;
@@ -127,8 +116,10 @@ class UserDatReader : public SynchronetReader {
   bool next(UserSlot& slot) override {
     const std::optional<std::string_view> record = next_record();
     if (!record) return false;
-    fill_slot(slot, user_number(), dat_value(*record, kDatBirthDateOffset, kDatBirthDateLength),
-              dat_value(*record, kDatFlagsOffset, kDatFlagsLength), order(), this_year());
+    fill_slot(slot, user_number(),
+              dat_value(*record, kSynchronetDatBirthDateOffset, kSynchronetDatBirthDateLength),
+              dat_value(*record, kSynchronetDatFlagsOffset, kSynchronetDatFlagsLength), order(),
+              this_year());
     return true;
   }
 };

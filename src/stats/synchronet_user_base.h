@@ -14,6 +14,16 @@ namespace quorbel {
 inline constexpr std::size_t kSynchronetTabRecordSize = 1000;
 inline constexpr std::size_t kSynchronetDatRecordSize = 834;
 
+// user.tab: the indexes of the fields read, and how many fields a record has at least.
+inline constexpr std::size_t kSynchronetTabBirthDateField = 12;
+inline constexpr std::size_t kSynchronetTabFlagsField = 16;
+inline constexpr std::size_t kSynchronetTabFewestFields = 17;
+// user.dat: the fixed-width fields read.
+inline constexpr std::size_t kSynchronetDatBirthDateOffset = 338;
+inline constexpr std::size_t kSynchronetDatBirthDateLength = 8;
+inline constexpr std::size_t kSynchronetDatFlagsOffset = 538;
+inline constexpr std::size_t kSynchronetDatFlagsLength = 8;
+
 // Reads user.tab without locks, as Synchronet's own user count does. A record
 // without its line feed or with fewer than 17 fields may be half written:
 // it is read once more, then the base is taken as foreign ("Type mismatch").

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorbel {
 
@@ -32,6 +33,13 @@ inline std::string user_record_with(std::string_view birth_date, char filler) {
   record.replace(kBirthDateOffset, std::min(birth_date.size(), kBirthDateLength),
                  birth_date.substr(0, kBirthDateLength));
   return record;
+}
+
+// A user file of such records, one a birth date.
+inline std::string user_file_with(const std::vector<std::string>& birth_dates, char filler) {
+  std::string file;
+  for (const std::string& birth_date : birth_dates) file += user_record_with(birth_date, filler);
+  return file;
 }
 
 }  // namespace quorbel

@@ -9,13 +9,6 @@
 namespace quorbel {
 namespace {
 
-constexpr std::size_t kInactOffset = 576;
-constexpr std::size_t kBirthMonthOffset = 630;
-constexpr std::size_t kBirthDayOffset = 631;
-constexpr std::size_t kBirthYearOffset = 632;
-constexpr std::uint8_t kDeleted = 0x01;
-constexpr std::uint8_t kInactive = 0x02;
-
 // The four bytes of a record the count needs.
 struct WwivUser {
   std::uint8_t inact;
@@ -38,8 +31,9 @@ class WwivReader : public UserBaseReader {
     stream.next();  // record 0 holds no user
     for (std::uint64_t number = 1; number < records; ++number) {
       const std::string_view record = stream.next();
-      users_.push_back({byte_at(record, kInactOffset), byte_at(record, kBirthMonthOffset),
-                        byte_at(record, kBirthDayOffset), byte_at(record, kBirthYearOffset)});
+      users_.push_back({byte_at(record, kWwivInactOffset), byte_at(record, kWwivBirthMonthOffset),
+                        byte_at(record, kWwivBirthDayOffset),
+                        byte_at(record, kWwivBirthYearOffset)});
     }
   }
 
@@ -49,7 +43,7 @@ class WwivReader : public UserBaseReader {
     if (handed_out_ == users_.size()) return false;
     const WwivUser& user = users_[handed_out_++];
     slot.user_number = static_cast<std::uint32_t>(handed_out_);
-    slot.counted = (user.inact & (kDeleted | kInactive)) == 0;
+    slot.counted = (user.inact & (kWwivDeleted | kWwivInactive)) == 0;
     slot.birth_date = wwiv_birth_date(user.month, user.day, user.year);
     return true;
   }

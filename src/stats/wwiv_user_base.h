@@ -14,6 +14,13 @@
 namespace quorbel {
 
 inline constexpr std::size_t kWwivRecordSize = 1024;
+// Offsets in a record: inact (deleted or inactive bits), then the birth date's bytes.
+inline constexpr std::size_t kWwivInactOffset = 576;
+inline constexpr std::size_t kWwivBirthMonthOffset = 630;
+inline constexpr std::size_t kWwivBirthDayOffset = 631;
+inline constexpr std::size_t kWwivBirthYearOffset = 632;
+inline constexpr std::uint8_t kWwivDeleted = 0x01;
+inline constexpr std::uint8_t kWwivInactive = 0x02;
 // WWIV locks user.lst on every open; a lock held longer than this is not
 // waited out ("Permission denied").
 inline constexpr std::uint32_t kWwivLockWaitMilliseconds = 5000;

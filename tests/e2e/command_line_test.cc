@@ -215,8 +215,7 @@ TEST(CommandLineTest, DirectoryWithoutSearchRightIsAnAccessError) {
   BoardDirectory board;
   make_board(board, "bbs");
   chmod(board.file("bbs").c_str(), 0700);
-  const RunResult result =
-      board.run_with({"-q", "-C", "bbs"}, "", "setpriv --reuid=65534 --regid=65534 --clear-groups");
+  const RunResult result = board.run_with({"-q", "-C", "bbs"}, "", kAsNobody);
   EXPECT_EQ(result.exit_status, 75);
   EXPECT_EQ(without_address(result.output), report_line("Path/File access error"));
   EXPECT_FALSE(board.exists("bbs/AGES.ANS"));

@@ -21,7 +21,6 @@
 namespace quorbel::testing {
 namespace {
 
-constexpr const char* kAsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
 const std::string kOldAnsi = "old ansi\r\n";
 const std::string kOldPlain = "old plain\r\n";
 

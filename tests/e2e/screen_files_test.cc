@@ -12,8 +12,6 @@
 namespace quorbel::testing {
 namespace {
 
-constexpr const char* kAsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
-
 class ScreenFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -17,7 +17,6 @@
 namespace quorbel::testing {
 namespace {
 
-constexpr const char* kAsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
 const std::string kVictim = "root's own file\n";
 
 std::string report_line(const RunResult& result) {

@@ -54,6 +54,9 @@ class BoardDirectory {
 // `text` in single quotes for sh, each ' inside written '\''.
 std::string shell_quoted(const std::string& text);
 
+// A wrapper for BoardDirectory::run that runs the binary as the unprivileged `nobody`.
+inline constexpr const char* kAsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+
 // Path of the binary under test: QUORBEL_TEST_BINARY when set, else the one just built.
 std::string quorbel_binary();
 // The command that runs it, with a blank after it (QUORBEL_TEST_RUNNER, e.g. "qemu-aarch64

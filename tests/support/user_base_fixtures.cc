@@ -4,6 +4,9 @@
 #include <stdexcept>
 
 #include "stats/calendar.h"
+#include "stats/mystic_user_base.h"
+#include "stats/synchronet_user_base.h"
+#include "stats/wwiv_user_base.h"
 
 #ifdef QUORBEL_HAVE_SQLITE
 #include <sqlite3.h>
@@ -27,57 +30,57 @@ std::string synchronet_tab_record(int user_number, const std::string& birth_date
   std::vector<std::string> fields(68);
   fields[0] = std::to_string(user_number);
   fields[1] = "User" + std::to_string(user_number);
-  fields[12] = birth_date;
+  fields[kSynchronetTabBirthDateField] = birth_date;
   fields[13] = "F";
-  fields[16] = misc_flags;
+  fields[kSynchronetTabFlagsField] = misc_flags;
   std::string line;
   for (const std::string& field : fields) line += field + '\t';
-  line.resize(999, '\t');
+  line.resize(kSynchronetTabRecordSize - 1, '\t');
   return line + '\n';
 }
 
 std::string synchronet_dat_record(const std::string& birth_date, std::uint32_t misc_flags) {
-  std::string record(834, '\x03');
+  std::string record(kSynchronetDatRecordSize, '\x03');
   char flags[9];
   std::snprintf(flags, sizeof flags, "%08x", misc_flags);
   put_text(record, 0, "ALICE");
-  put_text(record, 338, birth_date);
-  put_text(record, 538, flags);
+  put_text(record, kSynchronetDatBirthDateOffset, birth_date);
+  put_text(record, kSynchronetDatFlagsOffset, flags);
   // CR LF after each group of fields, and at the end.
   put_text(record, 536, "\r\n");
-  put_text(record, 832, "\r\n");
+  put_text(record, kSynchronetDatRecordSize - 2, "\r\n");
   return record;
 }
 
 std::string mystic_record(std::int32_t julian_birthday, std::uint32_t flags,
                           const std::string& handle) {
-  std::string record(1536, '\0');
+  std::string record(kMysticRecordSize, '\0');
   put_int32(record, 0, 1);
-  put_int32(record, 4, flags);
-  record[8] = static_cast<char>(handle.size());
-  put_text(record, 9, handle);
-  put_int32(record, 185, static_cast<std::uint32_t>(julian_birthday));
+  put_int32(record, kMysticFlagsOffset, flags);
+  record[kMysticHandleOffset] = static_cast<char>(handle.size());
+  put_text(record, kMysticHandleOffset + 1, handle);
+  put_int32(record, kMysticBirthdayOffset, static_cast<std::uint32_t>(julian_birthday));
   record[189] = 'F';
   return record;
 }
 
 std::int32_t julian_day(int year, int month, int day) {
-  return static_cast<std::int32_t>(days_since_epoch({year, month, day}) + 2440588);
+  return static_cast<std::int32_t>(days_since_epoch({year, month, day}) + kJulianDayOfEpoch);
 }
 
 std::string wwiv_record(std::uint8_t month, std::uint8_t day, std::uint8_t years_since_1900,
                         std::uint8_t inact, const std::string& name) {
-  std::string record(1024, '\0');
+  std::string record(kWwivRecordSize, '\0');
   put_text(record, 0, name);
-  record[576] = static_cast<char>(inact);
-  record[630] = static_cast<char>(month);
-  record[631] = static_cast<char>(day);
-  record[632] = static_cast<char>(years_since_1900);
+  record[kWwivInactOffset] = static_cast<char>(inact);
+  record[kWwivBirthMonthOffset] = static_cast<char>(month);
+  record[kWwivBirthDayOffset] = static_cast<char>(day);
+  record[kWwivBirthYearOffset] = static_cast<char>(years_since_1900);
   return record;
 }
 
 std::string wwiv_user_list(const std::vector<std::string>& records) {
-  std::string list(1024, '\0');
+  std::string list(kWwivRecordSize, '\0');
   for (const std::string& record : records) list += record;
   return list;
 }
