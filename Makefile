@@ -169,12 +169,17 @@ WINDOWS_E2E = BulletinTest.*:RunTest.*:WindowsTest.*:$\
   CommandLineTest.DirectoryIsEnteredBeforeAnythingElse:CommandLineTest.SauceFollowsTheUnchangedAnsiScreen:$\
   $(subst $(eval) ,:,$(addprefix Faults/FailureTableTest.*/,$(WINDOWS_E2E_FAULTS)))
 
+# One wine server stays up for the whole suite: a test that starts wine just as
+# an idle server shuts down gets "connection reset by peer" and fails for nothing.
 test-windows: windows-tests build
-	$(WINE_ENV) wineboot --init >/dev/null 2>&1 || true
-	$(WINE_ENV) $(WINE) $(WINDOWS_DIR)/quorbel_unit_tests.exe --gtest_brief=1
-	$(WINE_ENV) QUORBEL_TEST_BINARY=$(abspath $(WINDOWS_DIR))/quorbel.exe QUORBEL_TEST_RUNNER=$(WINE) \
-	  QUORBEL_TEST_FILE_HOLDER=$(abspath $(WINDOWS_DIR))/quorbel_hold_file.exe \
-	  $(BUILD_DIR)/quorbel_e2e_tests --gtest_filter='$(WINDOWS_E2E)'
+	mkdir -p $(WINDOWS_DIR)/wine && $(WINE_ENV) wineserver -p
+	status=0; \
+	$(WINE_ENV) wineboot --init >/dev/null 2>&1 || true; \
+	$(WINE_ENV) $(WINE) $(WINDOWS_DIR)/quorbel_unit_tests.exe --gtest_brief=1 || status=$$?; \
+	[ $$status -ne 0 ] || $(WINE_ENV) QUORBEL_TEST_BINARY=$(abspath $(WINDOWS_DIR))/quorbel.exe \
+	  QUORBEL_TEST_RUNNER=$(WINE) QUORBEL_TEST_FILE_HOLDER=$(abspath $(WINDOWS_DIR))/quorbel_hold_file.exe \
+	  $(BUILD_DIR)/quorbel_e2e_tests --gtest_filter='$(WINDOWS_E2E)' || status=$$?; \
+	$(WINE_ENV) wineserver -k; exit $$status
 
 format:
 	clang-format -i $$(git ls-files 'src/*.cc' 'src/*.h' 'tests/*.cc' 'tests/*.h' 'tools/*.cc' \
