@@ -22,6 +22,10 @@ struct Board {
   std::map<std::string, std::string> other_files;
 };
 
+// The QUORBEL.CFG of the targets that fuzz a user file or base under a fixed board.
+inline constexpr const char* kFixedConfiguration =
+    "Fuzz Board\r\nsecond line\r\n\r\nAGES\r\nTop line\r\nBottom line\r\n";
+
 // Aborts, naming the broken rule, unless `holds`.
 void require(bool holds, const char* rule);
 

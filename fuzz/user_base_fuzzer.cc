@@ -24,8 +24,6 @@ namespace quorbel::fuzz {
 namespace {
 
 constexpr std::size_t kLargestBase = 1 << 20;
-constexpr const char* kConfiguration =
-    "Fuzz Board\r\nsecond line\r\n\r\nAGES\r\nTop line\r\nBottom line\r\n";
 
 struct FormatCase {
   UserBaseFormat format;
@@ -146,8 +144,10 @@ void check_counted_users(const BoardOutcome& outcome, const PackageCount& packag
 void check_input(std::string_view input) {
   const auto choice = static_cast<std::uint8_t>(input[0]);
   const FormatCase& format = kFormats[choice & 0x03];
-  Board board{
-      kConfiguration, std::string(input.substr(1)), UserBaseSource{format.format, format.path}, {}};
+  Board board{kFixedConfiguration,
+              std::string(input.substr(1)),
+              UserBaseSource{format.format, format.path},
+              {}};
   if ((choice & 0x10) != 0) {
     board.user_file.resize(board.user_file.size() - board.user_file.size() % format.record_size);
   }

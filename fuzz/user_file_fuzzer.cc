@@ -9,14 +9,14 @@
 namespace {
 
 constexpr std::size_t kLargestInput = 1 << 20;
-constexpr const char* kConfiguration =
-    "Fuzz Board\r\nsecond line\r\n\r\nAGES\r\nTop line\r\nBottom line\r\n";
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > kLargestInput) return 0;
-  quorbel::fuzz::check_board(
-      {kConfiguration, std::string(reinterpret_cast<const char*>(data), size), std::nullopt, {}});
+  quorbel::fuzz::check_board({quorbel::fuzz::kFixedConfiguration,
+                              std::string(reinterpret_cast<const char*>(data), size),
+                              std::nullopt,
+                              {}});
   return 0;
 }

@@ -25,7 +25,7 @@ FixedRecordStream::FixedRecordStream(InputFile& file, std::size_t record_size,
       record_size_(record_size),
       block_size_(std::max<std::size_t>(1, kBlockTarget / record_size) * record_size),
       unread_bytes_(record_count * record_size),
-      buffer_(std::make_unique<char[]>(block_size_)) {}
+      buffer_(std::make_unique_for_overwrite<char[]>(block_size_)) {}
 
 std::string_view FixedRecordStream::next() {
   if (start_ == end_) {
