@@ -85,8 +85,11 @@ for arch in amd64 arm64; do
   dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/quorbel/copyright | grep 'includes SQLite' >/dev/null ||
     fail "the copyright file of $deb has no note on the SQLite it includes"
 
-  lintian --no-cfg --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || true
-  lintian --no-cfg --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian finds errors in $deb"
+  # One lintian run: its findings shown, its status the verdict.
+  lintian_status=0
+  findings=$(lintian --no-cfg --fail-on error "$deb" 2>&1) || lintian_status=$?
+  printf '%s' "$findings" | grep -v 'running with root privileges' || true
+  [[ $lintian_status -eq 0 ]] || fail "lintian finds errors in $deb"
 done
 
 echo "== dpkg -i build-release/quorbel_${version}_amd64.deb"

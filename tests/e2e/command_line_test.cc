@@ -267,15 +267,6 @@ TEST(CommandLineTest, AnsiloveReadsTheSauceRecord) {
 }
 
 // On a terminal (tmux); the prompt of a run without options is in terminal_test.cc.
-std::string run_and_hold(const std::string& arguments) {
-  return "'" + quorbel_binary() + "' " + arguments + "; echo $? > exit_status; sleep 60";
-}
-
-std::string row(const TmuxSession& session, int number) {
-  const auto rows = session.rows();
-  return number <= static_cast<int>(rows.size()) ? rows[number - 1] : "";
-}
-
 TEST(CommandLineTerminalTest, NoWaitEndsAFailedRunAtOnce) {
   BoardDirectory board;
   TmuxSession session(board.path(), run_and_hold("--no-wait"));

@@ -86,11 +86,6 @@ std::string terminal_script(const std::string& run_line) {
          "sleep 60\n";
 }
 
-std::string row(const TmuxSession& session, int number) {
-  const auto rows = session.rows();
-  return number <= static_cast<int>(rows.size()) ? rows[number - 1] : "";
-}
-
 class TerminalRun {
  public:
   TerminalRun(const BoardDirectory& board, const std::string& run_line) : board_(board) {

@@ -21,14 +21,6 @@ class ScreenFilesTest : public ::testing::Test {
     board.write_configuration("Board", "", "AGES");
   }
 
-  // The failure text of the report line.
-  static std::string report_line(const RunResult& result) {
-    const std::size_t end = result.output.find(" in module QUORBL11");
-    if (end == std::string::npos) return "";
-    const std::size_t start = result.output.rfind("\r\n", end) + 2;
-    return result.output.substr(start, end - start);
-  }
-
   BoardDirectory board;
 };
 
@@ -57,7 +49,7 @@ TEST_F(ScreenFilesTest, RefusedTargetsAreReportedAndNothingElseChanges) {
     const std::string before = fresh.listing();
     const RunResult result = fresh.run();
     EXPECT_EQ(result.exit_status, c.exit_status) << c.name;
-    EXPECT_EQ(report_line(result), c.text) << c.name;
+    EXPECT_EQ(reported_failure(result), c.text) << c.name;
     EXPECT_EQ(fresh.listing(), before) << c.name << ": no file created, no temporary file left";
   }
 }
@@ -68,7 +60,7 @@ TEST_F(ScreenFilesTest, TooLongBoardNameKeepsBothOldScreens) {
   board.write("AGES.BBS", "old plain\r\n");
   const RunResult result = board.run();
   EXPECT_EQ(result.exit_status, 5);
-  EXPECT_EQ(report_line(result), "Illegal function call");
+  EXPECT_EQ(reported_failure(result), "Illegal function call");
   EXPECT_EQ(board.read("AGES.ANS"), "old ansi\r\n");
   EXPECT_EQ(board.read("AGES.BBS"), "old plain\r\n");
   EXPECT_EQ(board.listing(), "AGES.ANS\nAGES.BBS\nQUORBEL.CFG\nUSERS.DAT\n");
@@ -151,7 +143,7 @@ TEST_F(ScreenFilesTest, ReadOnlyTargetIsRefusedForAnOrdinaryUser) {
   ASSERT_EQ(chmod(board.file("AGES.ANS").c_str(), 0444), 0);
   const RunResult result = board.run("", kAsNobody);
   EXPECT_EQ(result.exit_status, 75);
-  EXPECT_EQ(report_line(result), "Path/File access error");
+  EXPECT_EQ(reported_failure(result), "Path/File access error");
   EXPECT_EQ(board.read("AGES.ANS"), "read-only ansi");
   EXPECT_FALSE(board.exists("AGES.BBS"));
 }
@@ -171,7 +163,7 @@ TEST_F(ScreenFilesTest, FullDiskLeavesTheOldScreensAndNoTemporaryFile) {
       board.run("", "unshare -m sh -c '" + mount + "\"$0\" \"$@\"" + check + "'");
   if (result.output.empty()) GTEST_SKIP() << "could not mount a tmpfs here";
   EXPECT_EQ(result.exit_status, 61);
-  EXPECT_EQ(report_line(result), "Disk full");
+  EXPECT_EQ(reported_failure(result), "Disk full");
   EXPECT_EQ(board.read("listing"), ".\n..\nAGES.ANS\nAGES.BBS\n");
   EXPECT_EQ(board.read("kept"), "oldold");
 }

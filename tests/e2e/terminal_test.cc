@@ -11,17 +11,8 @@
 namespace quorbel::testing {
 namespace {
 
-// Runs the binary, then records its exit status and keeps the pane open so
-// that the picture the program left can be read back.
-std::string run_and_hold() { return "'" + quorbel_binary() + "'; echo $? > exit_status; sleep 60"; }
-
 // The shell creates the file before it writes the status into it.
 bool finished(const BoardDirectory& board) { return !board.read("exit_status").empty(); }
-
-std::string row(const TmuxSession& session, int number) {
-  const auto rows = session.rows();
-  return number <= static_cast<int>(rows.size()) ? rows[number - 1] : "";
-}
 
 TEST(TerminalTest, MissingConfigurationWaitsForOneUnechoedKey) {
   BoardDirectory board;

@@ -19,13 +19,6 @@ namespace {
 
 const std::string kVictim = "root's own file\n";
 
-std::string report_line(const RunResult& result) {
-  const std::size_t end = result.output.find(" in module QUORBL11");
-  if (end == std::string::npos) return "";
-  const std::size_t start = result.output.rfind("\r\n", end) + 2;
-  return result.output.substr(start, end - start);
-}
-
 class UntrustedPathsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,6 +58,13 @@ class UntrustedPathsTest : public ::testing::Test {
     EXPECT_EQ(board.temporary_files(), std::vector<std::string>{});
   }
 
+  // The run stopped at a stranger's path, and root's directory is as it was.
+  void expect_refused(const RunResult& result) const {
+    EXPECT_EQ(result.exit_status, 70) << result.output;
+    EXPECT_EQ(reported_failure(result), "Permission denied");
+    expect_victim_untouched();
+  }
+
   BoardDirectory board;
 };
 
@@ -89,9 +89,7 @@ TEST_F(UntrustedPathsTest, LinksAStrangerPlantedAreNotFollowed) {
     board.write_configuration("Board", "",
                               c.name.ends_with("on the way") ? "pub/dir/AGES" : "pub/AGES");
     const RunResult result = board.run();
-    EXPECT_EQ(result.exit_status, 70);
-    EXPECT_EQ(report_line(result), "Permission denied");
-    expect_victim_untouched();
+    expect_refused(result);
     EXPECT_FALSE(board.exists("victim/new"));
     expect_device_untouched();
   }
@@ -122,9 +120,7 @@ TEST_F(UntrustedPathsTest, InputsAreNotReadOrMadeThroughAStrangersLinks) {
     as_nobody(c.planted);
     board.write_configuration("Board", c.users_dir, "AGES");
     const RunResult result = board.run_with(c.arguments);
-    EXPECT_EQ(result.exit_status, 70) << result.output;
-    EXPECT_EQ(report_line(result), "Permission denied");
-    expect_victim_untouched();
+    expect_refused(result);
   }
 }
 
@@ -149,9 +145,7 @@ TEST_F(UntrustedPathsTest, AStrangersBoardCannotNameRootsDirectory) {
     board.write_configuration("Board", c.users_dir, c.screen_base);
     as_root("cp QUORBEL.CFG home/ && chown 65534:65534 home/QUORBEL.CFG");
     const RunResult result = board.run_with({"-C", "home"});
-    EXPECT_EQ(result.exit_status, 70) << result.output;
-    EXPECT_EQ(report_line(result), "Permission denied");
-    expect_victim_untouched();
+    expect_refused(result);
   }
 }
 
@@ -162,9 +156,7 @@ TEST_F(UntrustedPathsTest, AStrangersLinkMayNotLeadIntoAnotherOwnersDirectory) {
   as_nobody("ln -s ../victim home/screens");
   board.write_configuration("Board", "", "home/screens/AGES");
   const RunResult result = board.run();
-  EXPECT_EQ(result.exit_status, 70);
-  EXPECT_EQ(report_line(result), "Permission denied");
-  expect_victim_untouched();
+  expect_refused(result);
 }
 
 TEST_F(UntrustedPathsTest, TrustedLinksStillWork) {
@@ -200,7 +192,7 @@ TEST_F(UntrustedPathsTest, TargetsThatAreNotFilesAreRefused) {
     board.write_configuration("Board", "", base);
     const RunResult result = board.run();
     EXPECT_EQ(result.exit_status, 75);
-    EXPECT_EQ(report_line(result), "Path/File access error");
+    EXPECT_EQ(reported_failure(result), "Path/File access error");
   }
   expect_device_untouched();
   struct stat status {};

@@ -17,19 +17,13 @@
 namespace quorbel::testing {
 namespace {
 
-struct Today {
-  int year, month, day;
-};
-
-Today today() {
+// 1 January of the year that makes someone `age` today, whatever the day.
+int birth_year(int age) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  return local.tm_year + 1900 - age;
 }
-
-// 1 January of the year that makes someone `age` today, whatever the day.
-int birth_year(int age) { return today().year - age; }
 
 // The number and the percentage in the .BBS row of the group `label`.
 std::string group_row(const std::string& bulletin, const std::string& label) {
@@ -70,10 +64,20 @@ bool binary_reads_enigma() {
   return reads;
 }
 
-std::string ccyymmdd(int year, int month = 1, int day = 1) {
+// 1 January of `year` as CCYYMMDD.
+std::string ccyymmdd(int year) {
   char text[16];
-  std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
+  std::snprintf(text, sizeof text, "%04d0101", year);
   return text;
+}
+
+// The run over the board's base `file` read as `format`: the four callers, and the base
+// left as it was.
+void expect_four_callers_from(const BoardDirectory& board, const std::string& format,
+                              const std::string& file) {
+  const std::string base = board.read(file);
+  expect_four_callers(board, board.run_with({"--users", format + ":" + file}));
+  EXPECT_EQ(board.read(file), base);
 }
 
 TEST(UserBasesTest, Synchronet) {
@@ -87,9 +91,7 @@ TEST(UserBasesTest, Synchronet) {
                               synchronet_tab_record(5, ccyymmdd(birth_year(40)), "1") +
                               synchronet_tab_record(6, ccyymmdd(birth_year(40)), "40") +
                               synchronet_tab_record(7, ""));
-  const std::string base = board.read("user.tab");
-  expect_four_callers(board, board.run_with({"--users", "synchronet:user.tab"}));
-  EXPECT_EQ(board.read("user.tab"), base);
+  expect_four_callers_from(board, "synchronet", "user.tab");
 }
 
 TEST(UserBasesTest, SynchronetBeforeVersion320) {
@@ -101,9 +103,7 @@ TEST(UserBasesTest, SynchronetBeforeVersion320) {
       synchronet_dat_record(ccyymmdd(birth_year(8))) + synchronet_dat_record("01/01/" + yy) +
           synchronet_dat_record("01/01/" + yy) + synchronet_dat_record(ccyymmdd(birth_year(70))) +
           synchronet_dat_record(ccyymmdd(birth_year(40)), 0x41) + synchronet_dat_record("not set"));
-  const std::string base = board.read("user.dat");
-  expect_four_callers(board, board.run_with({"--users", "synchronet-dat:user.dat"}));
-  EXPECT_EQ(board.read("user.dat"), base);
+  expect_four_callers_from(board, "synchronet-dat", "user.dat");
 }
 
 TEST(UserBasesTest, Mystic) {
@@ -116,9 +116,7 @@ TEST(UserBasesTest, Mystic) {
                                mystic_record(julian_day(birth_year(40), 1, 1), 0x04) +
                                mystic_record(julian_day(birth_year(40), 1, 1), 0x100) +
                                mystic_record(0));
-  const std::string base = board.read("users.dat");
-  expect_four_callers(board, board.run_with({"--users", "mystic:users.dat"}));
-  EXPECT_EQ(board.read("users.dat"), base);
+  expect_four_callers_from(board, "mystic", "users.dat");
 }
 
 TEST(UserBasesTest, Wwiv) {
@@ -130,9 +128,7 @@ TEST(UserBasesTest, Wwiv) {
   board.write("user.lst",
               wwiv_user_list({record(8), record(30), record(30), record(70), record(40, 0x01),
                               record(40, 0x02), wwiv_record(0, 0, 0)}));
-  const std::string base = board.read("user.lst");
-  expect_four_callers(board, board.run_with({"--users", "wwiv:user.lst"}));
-  EXPECT_EQ(board.read("user.lst"), base);
+  expect_four_callers_from(board, "wwiv", "user.lst");
 }
 
 #ifdef QUORBEL_HAVE_SQLITE

@@ -18,14 +18,6 @@ namespace {
 
 bool windows_build() { return quorbel_binary().ends_with(".exe"); }
 
-// The failure text of the report line, "" when the run reported none.
-std::string report_line(const RunResult& result) {
-  const std::size_t end = result.output.find(" in module QUORBL11");
-  if (end == std::string::npos) return "";
-  const std::size_t start = result.output.rfind("\r\n", end) + 2;
-  return result.output.substr(start, end - start);
-}
-
 // The path as a Windows program sees it through wine's drive Z:, which is "/".
 std::string on_drive_z(std::string path) {
   for (char& c : path) c = c == '/' ? '\\' : c;
@@ -139,7 +131,7 @@ TEST_F(WindowsTest, NamesWindowsCannotTakeAreBadFileNames) {
     board.write_configuration("Board", "", screen_base);
     const RunResult result = board.run();
     EXPECT_EQ(result.exit_status, 64) << screen_base;
-    EXPECT_EQ(report_line(result), "Bad file name") << screen_base;
+    EXPECT_EQ(reported_failure(result), "Bad file name") << screen_base;
     EXPECT_TRUE(board.temporary_files().empty()) << screen_base;
   }
 }
@@ -160,7 +152,7 @@ TEST_F(WindowsTest, BulletinHeldOpenByTheBoardIsRetriedThenRefused) {
     const RunResult result = board.run();
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(result.exit_status, 70) << result.output;
-    EXPECT_EQ(report_line(result), "Permission denied");
+    EXPECT_EQ(reported_failure(result), "Permission denied");
     EXPECT_GE(waited, std::chrono::milliseconds(1900));
     EXPECT_EQ(board.read("AGES.ANS"), "old ANS");
     EXPECT_EQ(board.read("AGES.BBS"), "old BBS");
@@ -193,7 +185,7 @@ TEST_F(WindowsTest, ReadOnlyBulletinIsNotReplaced) {
   ASSERT_EQ(chmod(board.file("AGES.BBS").c_str(), 0444), 0);  // wine: FILE_ATTRIBUTE_READONLY
   const RunResult result = board.run();
   EXPECT_EQ(result.exit_status, 75) << result.output;
-  EXPECT_EQ(report_line(result), "Path/File access error");
+  EXPECT_EQ(reported_failure(result), "Path/File access error");
   EXPECT_NE(board.read("AGES.ANS"), "old ANS");
   EXPECT_EQ(board.read("AGES.BBS"), "old BBS");
   EXPECT_TRUE(board.temporary_files().empty());

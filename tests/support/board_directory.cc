@@ -185,6 +185,13 @@ std::string report_line(const std::string& text) {
   return "\r\n" + text + " in module QUORBL11 at address XXXX:XXXX\r\n";
 }
 
+std::string reported_failure(const RunResult& result) {
+  const std::size_t end = result.output.find(" in module QUORBL11");
+  if (end == std::string::npos) return "";
+  const std::size_t start = result.output.rfind("\r\n", end) + 2;
+  return result.output.substr(start, end - start);
+}
+
 std::string user_record(const std::string& birth_date) {
   std::string record = user_record_with(birth_date, '\0');
   record.replace(0, 10, "Test User ");

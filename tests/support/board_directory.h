@@ -71,6 +71,8 @@ std::string without_address(const std::string& output);
 // The report line of the failure `text` (with its line ends), its address as
 // without_address leaves it.
 std::string report_line(const std::string& text);
+// The failure text of the run's report line, "" when the run reported none.
+std::string reported_failure(const RunResult& result);
 
 // A user record whose birth date field holds `birth_date` (up to 9 bytes).
 std::string user_record(const std::string& birth_date);

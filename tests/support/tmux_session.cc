@@ -82,4 +82,14 @@ bool TmuxSession::wait_until(const std::function<bool()>& done, double seconds) 
   return done();
 }
 
+std::string row(const TmuxSession& session, int number) {
+  const auto rows = session.rows();
+  return number <= static_cast<int>(rows.size()) ? rows[number - 1] : "";
+}
+
+std::string run_and_hold(const std::string& arguments) {
+  return "'" + quorbel_binary() + "'" + (arguments.empty() ? "" : " " + arguments) +
+         "; echo $? > exit_status; sleep 60";
+}
+
 }  // namespace quorbel::testing

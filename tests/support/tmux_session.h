@@ -35,4 +35,12 @@ class TmuxSession {
 // Output of a shell command.
 std::string shell_output(const std::string& command);
 
+// Row `number` (from 1) of the session's screen, "" below the last.
+std::string row(const TmuxSession& session, int number);
+
+// A command for a TmuxSession: runs the binary under test with `arguments`
+// (words for sh), then records its exit status in the file exit_status and
+// keeps the pane open, so that the picture the program left can be read back.
+std::string run_and_hold(const std::string& arguments = "");
+
 }  // namespace quorbel::testing
