@@ -11,9 +11,6 @@
 namespace quorbel::testing {
 namespace {
 
-// The shell creates the file before it writes the status into it.
-bool finished(const BoardDirectory& board) { return !board.read("exit_status").empty(); }
-
 TEST(TerminalTest, MissingConfigurationWaitsForOneUnechoedKey) {
   BoardDirectory board;
   TmuxSession session(board.path(), run_and_hold());
@@ -31,9 +28,9 @@ TEST(TerminalTest, MissingConfigurationWaitsForOneUnechoedKey) {
   EXPECT_NE(coloured[3].find("\x1b[97m"), std::string::npos) << "progress in bright white";
 
   // Still waiting a moment later.
-  EXPECT_FALSE(session.wait_until([&] { return finished(board); }, 0.7));
+  EXPECT_FALSE(session.wait_until([&] { return board.exists("exit_status"); }, 0.7));
   session.send_keys("x");
-  ASSERT_TRUE(session.wait_until([&] { return finished(board); }));
+  ASSERT_TRUE(session.wait_until([&] { return board.exists("exit_status"); }));
   EXPECT_EQ(board.read("exit_status"), "53\n");
   EXPECT_EQ(row(session, 8), "Hit any key to return to system") << "the key is not echoed";
   EXPECT_EQ(row(session, 9), "");
@@ -48,7 +45,7 @@ TEST(TerminalTest, CompleteRunLeavesRowsOneToNineAndTheCursorOnRowTen) {
   for (int age = 5; age < 80; age += 3) users += user_record(birth_date_for_age(age));
   board.write("USERS.DAT", users);
   TmuxSession session(board.path(), run_and_hold());
-  ASSERT_TRUE(session.wait_until([&] { return finished(board); }));
+  ASSERT_TRUE(session.wait_until([&] { return board.exists("exit_status"); }));
   EXPECT_EQ(board.read("exit_status"), "0\n");
   const auto rows = session.rows();
   ASSERT_GE(rows.size(), 10u);
@@ -73,7 +70,7 @@ TEST(TerminalTest, ControlBytesInAConfiguredNameAreDrawnNotObeyed) {
   board.write_configuration("Board", "", "X\x1b[2J\x07Y");
   board.write("USERS.DAT", user_record(birth_date_for_age(40)));
   TmuxSession session(board.path(), run_and_hold());
-  ASSERT_TRUE(session.wait_until([&] { return finished(board); }));
+  ASSERT_TRUE(session.wait_until([&] { return board.exists("exit_status"); }));
   EXPECT_EQ(board.read("exit_status"), "0\n");
   // Had the escape sequence been obeyed, the screen would have been wiped.
   EXPECT_EQ(row(session, 1), "Quorbel v1.1");
@@ -96,7 +93,7 @@ TEST(TerminalTest, SmallWindowsShowWhatFitsAndTheRunCompletes) {
     for (int age = 5; age < 80; age += 3) users += user_record(birth_date_for_age(age));
     board.write("USERS.DAT", users);
     TmuxSession session(board.path(), run_and_hold(), window.columns, window.rows);
-    ASSERT_TRUE(session.wait_until([&] { return finished(board); }));
+    ASSERT_TRUE(session.wait_until([&] { return board.exists("exit_status"); }));
     EXPECT_EQ(board.read("exit_status"), "0\n");
     EXPECT_TRUE(board.exists("A_SCREEN_NAME_LONGER_THAN_FORTY_COLUMNS.ANS"));
     EXPECT_TRUE(board.exists("A_SCREEN_NAME_LONGER_THAN_FORTY_COLUMNS.BBS"));

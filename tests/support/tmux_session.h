@@ -41,6 +41,7 @@ std::string row(const TmuxSession& session, int number);
 // A command for a TmuxSession: runs the binary under test with `arguments`
 // (words for sh), then records its exit status in the file exit_status and
 // keeps the pane open, so that the picture the program left can be read back.
+// The file appears whole (renamed into place), so its existence means the run ended.
 std::string run_and_hold(const std::string& arguments = "");
 
 }  // namespace quorbel::testing
