@@ -22,6 +22,8 @@ struct OptionRule {
   std::string_view value_name;  // empty: a flag that takes no value
   std::string_view help;
   ApplyOption apply;
+  // The RunOptions text the option replaces; --help shows its default.
+  std::string RunOptions::*replaced = nullptr;
 };
 
 template <bool RunOptions::*flag>
@@ -60,6 +62,11 @@ Refusal set_extension(std::string_view value, CommandLine& line) {
   return std::nullopt;
 }
 
+template <std::string RunOptions::*extension>
+constexpr OptionRule extension_rule(std::string_view long_name, std::string_view help) {
+  return {'\0', long_name, "EXT", help, set_extension<extension>, extension};
+}
+
 // One row per option; --help lists them in this order. A new option is a new
 // row here and a field in RunOptions.
 constexpr std::array<OptionRule, 9> kOptionRules{{
@@ -67,10 +74,8 @@ constexpr std::array<OptionRule, 9> kOptionRules{{
     {'\0', "no-wait", "", "never wait for a key after a failure", set_flag<&RunOptions::no_wait>},
     {'q', "quiet", "", "no banner or progress lines; failures still shown",
      set_flag<&RunOptions::quiet>},
-    {'\0', "ansi-ext", "EXT", "extension of the ANSI bulletin (default .ANS)",
-     set_extension<&RunOptions::ansi_extension>},
-    {'\0', "plain-ext", "EXT", "extension of the plain bulletin (default .BBS)",
-     set_extension<&RunOptions::plain_extension>},
+    extension_rule<&RunOptions::ansi_extension>("ansi-ext", "extension of the ANSI bulletin"),
+    extension_rule<&RunOptions::plain_extension>("plain-ext", "extension of the plain bulletin"),
     {'\0', "sauce", "", "append a SAUCE record to the ANSI bulletin", set_flag<&RunOptions::sauce>},
     {'\0', "users", "FORMAT:PATH", "read a BBS package's user base instead of USERS.DAT",
      set_user_base},
@@ -90,6 +95,14 @@ const OptionRule* find_short(char name) {
     if (rule.short_name != '\0' && rule.short_name == name) return &rule;
   }
   return nullptr;
+}
+
+// "--ansi-ext": the option that replaces `field`.
+std::string option_replacing(std::string RunOptions::*field) {
+  for (const OptionRule& rule : kOptionRules) {
+    if (rule.replaced == field) return "--" + std::string(rule.long_name);
+  }
+  return {};
 }
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
@@ -183,7 +196,9 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
   // Case-blind file systems would make these one file, so they must differ in more than case.
   if (!error &&
       same_name_ignoring_case(line.options.ansi_extension, line.options.plain_extension)) {
-    error = "--ansi-ext and --plain-ext name the same file " + quoted(line.options.ansi_extension);
+    error = option_replacing(&RunOptions::ansi_extension) + " and " +
+            option_replacing(&RunOptions::plain_extension) + " name the same file " +
+            quoted(line.options.ansi_extension);
   }
   if (error) {
     line.action = CommandAction::kUsageError;
@@ -210,7 +225,9 @@ std::string help_text() {
     if (!rule.value_name.empty()) names += " " + std::string(rule.value_name);
     constexpr std::size_t kHelpColumn = 24;
     names.resize(std::max(names.size() + 1, kHelpColumn), ' ');
-    text += names + std::string(rule.help) + "\n";
+    text += names + std::string(rule.help);
+    if (rule.replaced) text += " (default " + RunOptions{}.*rule.replaced + ")";
+    text += "\n";
   }
   text +=
       "\nExit status: 0 when both bulletins were written, 2 for a wrong command line,\n"
