@@ -26,6 +26,8 @@ struct OptionRule {
   std::string RunOptions::*replaced = nullptr;
 };
 
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
 template <bool RunOptions::*flag>
 Refusal set_flag(std::string_view /*value*/, CommandLine& line) {
   line.options.*flag = true;
@@ -54,7 +56,7 @@ Refusal set_user_base(std::string_view value, CommandLine& line) {
 template <std::string RunOptions::*extension>
 Refusal set_extension(std::string_view value, CommandLine& line) {
   if (value.find_first_of("/\\") != std::string_view::npos) {
-    return "extension '" + std::string(value) + "' contains a path separator";
+    return "extension " + quoted(value) + " contains a path separator";
   }
   if (value.starts_with('.')) value.remove_prefix(1);
   if (value.empty()) return std::string("empty extension");
@@ -105,8 +107,6 @@ std::string option_replacing(std::string RunOptions::*field) {
   return {};
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
 bool same_name_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t k = 0; k < a.size(); ++k) {
@@ -156,8 +156,7 @@ class Parser {
       return apply(*rule, shown, "");
     }
     if (equals != std::string_view::npos) return apply(*rule, shown, body.substr(equals + 1));
-    if (next_ >= arguments_.size()) return "option " + quoted(shown) + " needs a value";
-    return apply(*rule, shown, arguments_[next_++]);
+    return apply_next_argument(*rule, shown);
   }
 
   // "-q", "-qV", "-CDIR", "-qC DIR".
@@ -171,10 +170,15 @@ class Parser {
         continue;
       }
       if (k + 1 < group.size()) return apply(*rule, shown, group.substr(k + 1));
-      if (next_ >= arguments_.size()) return "option " + quoted(shown) + " needs a value";
-      return apply(*rule, shown, arguments_[next_++]);
+      return apply_next_argument(*rule, shown);
     }
     return std::nullopt;
+  }
+
+  // The value is the next argument, whatever it looks like.
+  Refusal apply_next_argument(const OptionRule& rule, const std::string& shown) {
+    if (next_ >= arguments_.size()) return "option " + quoted(shown) + " needs a value";
+    return apply(rule, shown, arguments_[next_++]);
   }
 
   Refusal apply(const OptionRule& rule, const std::string& shown, std::string_view value) {
