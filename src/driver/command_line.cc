@@ -22,7 +22,11 @@ struct OptionRule {
   std::string_view value_name;  // empty: a flag that takes no value
   std::string_view help;
   ApplyOption apply;
+  // The RunOptions text the option replaces; --help shows its default.
+  std::string RunOptions::*replaced = nullptr;
 };
+
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 template <bool RunOptions::*flag>
 Refusal set_flag(std::string_view /*value*/, CommandLine& line) {
@@ -52,12 +56,17 @@ Refusal set_user_base(std::string_view value, CommandLine& line) {
 template <std::string RunOptions::*extension>
 Refusal set_extension(std::string_view value, CommandLine& line) {
   if (value.find_first_of("/\\") != std::string_view::npos) {
-    return "extension '" + std::string(value) + "' contains a path separator";
+    return "extension " + quoted(value) + " contains a path separator";
   }
   if (value.starts_with('.')) value.remove_prefix(1);
   if (value.empty()) return std::string("empty extension");
   line.options.*extension = "." + std::string(value);
   return std::nullopt;
+}
+
+template <std::string RunOptions::*extension>
+constexpr OptionRule extension_rule(std::string_view long_name, std::string_view help) {
+  return {'\0', long_name, "EXT", help, set_extension<extension>, extension};
 }
 
 // One row per option; --help lists them in this order. A new option is a new
@@ -67,10 +76,8 @@ constexpr std::array<OptionRule, 9> kOptionRules{{
     {'\0', "no-wait", "", "never wait for a key after a failure", set_flag<&RunOptions::no_wait>},
     {'q', "quiet", "", "no banner or progress lines; failures still shown",
      set_flag<&RunOptions::quiet>},
-    {'\0', "ansi-ext", "EXT", "extension of the ANSI bulletin (default .ANS)",
-     set_extension<&RunOptions::ansi_extension>},
-    {'\0', "plain-ext", "EXT", "extension of the plain bulletin (default .BBS)",
-     set_extension<&RunOptions::plain_extension>},
+    extension_rule<&RunOptions::ansi_extension>("ansi-ext", "extension of the ANSI bulletin"),
+    extension_rule<&RunOptions::plain_extension>("plain-ext", "extension of the plain bulletin"),
     {'\0', "sauce", "", "append a SAUCE record to the ANSI bulletin", set_flag<&RunOptions::sauce>},
     {'\0', "users", "FORMAT:PATH", "read a BBS package's user base instead of USERS.DAT",
      set_user_base},
@@ -92,7 +99,13 @@ const OptionRule* find_short(char name) {
   return nullptr;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// "--ansi-ext": the option that replaces `field`.
+std::string option_replacing(std::string RunOptions::*field) {
+  for (const OptionRule& rule : kOptionRules) {
+    if (rule.replaced == field) return "--" + std::string(rule.long_name);
+  }
+  return {};
+}
 
 bool same_name_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -143,8 +156,7 @@ class Parser {
       return apply(*rule, shown, "");
     }
     if (equals != std::string_view::npos) return apply(*rule, shown, body.substr(equals + 1));
-    if (next_ >= arguments_.size()) return "option " + quoted(shown) + " needs a value";
-    return apply(*rule, shown, arguments_[next_++]);
+    return apply_next_argument(*rule, shown);
   }
 
   // "-q", "-qV", "-CDIR", "-qC DIR".
@@ -158,10 +170,15 @@ class Parser {
         continue;
       }
       if (k + 1 < group.size()) return apply(*rule, shown, group.substr(k + 1));
-      if (next_ >= arguments_.size()) return "option " + quoted(shown) + " needs a value";
-      return apply(*rule, shown, arguments_[next_++]);
+      return apply_next_argument(*rule, shown);
     }
     return std::nullopt;
+  }
+
+  // The value is the next argument, whatever it looks like.
+  Refusal apply_next_argument(const OptionRule& rule, const std::string& shown) {
+    if (next_ >= arguments_.size()) return "option " + quoted(shown) + " needs a value";
+    return apply(rule, shown, arguments_[next_++]);
   }
 
   Refusal apply(const OptionRule& rule, const std::string& shown, std::string_view value) {
@@ -183,7 +200,9 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
   // Case-blind file systems would make these one file, so they must differ in more than case.
   if (!error &&
       same_name_ignoring_case(line.options.ansi_extension, line.options.plain_extension)) {
-    error = "--ansi-ext and --plain-ext name the same file " + quoted(line.options.ansi_extension);
+    error = option_replacing(&RunOptions::ansi_extension) + " and " +
+            option_replacing(&RunOptions::plain_extension) + " name the same file " +
+            quoted(line.options.ansi_extension);
   }
   if (error) {
     line.action = CommandAction::kUsageError;
@@ -210,7 +229,9 @@ std::string help_text() {
     if (!rule.value_name.empty()) names += " " + std::string(rule.value_name);
     constexpr std::size_t kHelpColumn = 24;
     names.resize(std::max(names.size() + 1, kHelpColumn), ' ');
-    text += names + std::string(rule.help) + "\n";
+    text += names + std::string(rule.help);
+    if (rule.replaced) text += " (default " + RunOptions{}.*rule.replaced + ")";
+    text += "\n";
   }
   text +=
       "\nExit status: 0 when both bulletins were written, 2 for a wrong command line,\n"

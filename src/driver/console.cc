@@ -21,7 +21,6 @@ Console::Console(Platform& platform, ConsoleMode mode)
     : platform_(platform),
       quiet_(mode == ConsoleMode::kQuiet),
       redirected_(quiet_ || !platform.stdout_is_terminal()),
-      shown_lines_(redirected_ && !quiet_),
       display_(kDisplayColumns, kDisplayRows) {
   // Room for a whole block and the line that completes it, so that the
   // buffer is handed over before it ever has to grow.

@@ -73,7 +73,7 @@ class Console {
   static constexpr int kStreamColumns = 80;
 
   bool fits_stream_line(std::size_t size) const {
-    return shown_lines_ && stream_column_ <= kStreamColumns + 1 &&
+    return redirected_ && !quiet_ && stream_column_ <= kStreamColumns + 1 &&
            size <= static_cast<std::size_t>(kStreamColumns + 1 - stream_column_);
   }
   void append(std::string_view bytes) {
@@ -99,7 +99,6 @@ class Console {
   Platform& platform_;
   bool quiet_;
   bool redirected_;
-  bool shown_lines_;  // redirected and not quiet: the lines go out as plain text
   Display display_;
   std::unique_ptr<TerminalView> view_;
   std::string frame_;  // a terminal frame being rendered

@@ -27,6 +27,17 @@ std::string progress_line(int record_number) {
   return "Calculating age of user number " + std::to_string(record_number) + " ...\r\n";
 }
 
+// The statistics of a pass that stored these ages, one a record.
+CallerStatistics statistics_of(const std::vector<float>& ages) {
+  CallerStatistics statistics;
+  statistics.user_count = static_cast<float>(ages.size());
+  statistics.age_table.assign(1, 0.0F);
+  statistics.age_table.insert(statistics.age_table.end(), ages.begin(), ages.end());
+  statistics.records_read = static_cast<int>(ages.size());
+  for (const float age : ages) tally_age(statistics.groups, age);
+  return statistics;
+}
+
 // The record pass and the statistics shown through the console, redirected.
 class ProgressTest : public testing::Test {
  protected:
@@ -74,12 +85,7 @@ TEST(ProgressAverageTest, AverageIsPrintedLikeEveryConsoleNumber) {
     FakePlatform fresh;
     Console fresh_console(fresh);
     Progress fresh_progress(fresh_console);
-    CallerStatistics ages;
-    ages.user_count = static_cast<float>(c.ages.size());
-    ages.age_table.assign(1, 0.0F);
-    ages.age_table.insert(ages.age_table.end(), c.ages.begin(), c.ages.end());
-    ages.records_read = static_cast<int>(c.ages.size());
-    for (const float age : c.ages) tally_age(ages.groups, age);
+    CallerStatistics ages = statistics_of(c.ages);
     fresh_progress.show_average_age(finish_statistics(ages));
     fresh_console.flush();
     EXPECT_EQ(fresh.stdout_bytes, c.output);
@@ -155,12 +161,7 @@ TEST(ProgressOnTerminalTest, PercentagesLineCoversTheAverage) {
   Progress progress(console);
   console.clear_screen();
   console.move_cursor(6, 1);
-  CallerStatistics statistics;
-  statistics.user_count = 3;
-  statistics.age_table = {0, 10, 20, 31};
-  statistics.records_read = 3;
-  for (int record = 1; record <= 3; ++record)
-    tally_age(statistics.groups, statistics.age_table[record]);
+  CallerStatistics statistics = statistics_of({10, 20, 31});
   progress.show_average_age(finish_statistics(statistics));
 
   const Display& display = console.display();
