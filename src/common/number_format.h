@@ -1,6 +1,6 @@
-// The four text renderings through which every number reaches the console and
-// the screens. Rounding is on the exact decimal value of the single, ties away
-// from zero.
+// The four text renderings through which every single-precision figure (ages,
+// counts, record numbers, percentages) reaches the console and the screens.
+// Rounding is on the exact decimal value of the single, ties away from zero.
 #pragma once
 
 #include <string>
