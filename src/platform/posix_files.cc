@@ -35,25 +35,9 @@ class PosixInputFile : public InputFile {
   UniqueDescriptor fd_;
 };
 
-// O_NONBLOCK: a FIFO does not wait in open for a writer; O_NOCTTY: a terminal
-// device never becomes the controlling terminal.
-constexpr int kInputFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-
-// The path is resolved like a screen's, so a stranger's link or directory cannot lead
-// the run to read, or make, a file elsewhere.
-int open_input(const std::string& path, int flags = 0) {
-  const HeldName held = resolve_held_name(path);
-  return retrying([&] {
-    return openat(held.directory.get(), held.name.c_str(), kInputFlags | O_NOFOLLOW | flags, 0666);
-  });
-}
-
-// Only a regular file is read: a FIFO, device, socket or directory could block,
-// never end, or mean nothing as a user file. Reads then block again as usual.
+// The input on a regular file's descriptor, whose reads then block again as usual.
 std::unique_ptr<InputFile> regular_input(UniqueDescriptor descriptor) {
-  struct stat status {};
-  if (fstat(descriptor.get(), &status) != 0) throw_file_error(errno);
-  if (!S_ISREG(status.st_mode)) throw FileError(FileFault::kNotRegularFile);
+  require_regular_file(descriptor.get());
   const int flags = fcntl(descriptor.get(), F_GETFL);
   if (flags < 0 || fcntl(descriptor.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
     throw_file_error(errno);
@@ -63,8 +47,25 @@ std::unique_ptr<InputFile> regular_input(UniqueDescriptor descriptor) {
 
 }  // namespace
 
+// O_NONBLOCK: a FIFO does not wait in open for a writer; O_NOCTTY: a terminal
+// device never becomes the controlling terminal.
+int open_input(const HeldName& held, int flags) {
+  return retrying([&] {
+    return openat(held.directory.get(), held.name.c_str(),
+                  O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW | flags, 0666);
+  });
+}
+
+// A FIFO, device, socket or directory could block, never end, or mean nothing as a user file.
+void require_regular_file(int descriptor) {
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0) throw_file_error(errno);
+  if (!S_ISREG(status.st_mode)) throw FileError(FileFault::kNotRegularFile);
+}
+
 std::unique_ptr<InputFile> PosixPlatform::open_existing(const std::string& path) {
-  UniqueDescriptor descriptor(open_input(path));
+  const HeldName held = resolve_held_name(path);
+  UniqueDescriptor descriptor(open_input(held));
   if (descriptor.get() < 0) {
     const int error = errno;
     // A removed current directory still answers to "." but has no links left: the path is gone.
@@ -77,11 +78,12 @@ std::unique_ptr<InputFile> PosixPlatform::open_existing(const std::string& path)
 
 std::unique_ptr<InputFile> PosixPlatform::open_or_create(const std::string& path) {
   try {
-    UniqueDescriptor descriptor(open_input(path));
+    const HeldName held = resolve_held_name(path);
+    UniqueDescriptor descriptor(open_input(held));
     if (descriptor.get() < 0 && errno == ENOENT) {
-      descriptor = UniqueDescriptor(open_input(path, O_CREAT | O_EXCL));
+      descriptor = UniqueDescriptor(open_input(held, O_CREAT | O_EXCL));
       if (descriptor.get() < 0 && errno != EEXIST) throw_file_error(errno, true);
-      if (descriptor.get() < 0) descriptor = UniqueDescriptor(open_input(path));
+      if (descriptor.get() < 0) descriptor = UniqueDescriptor(open_input(held));
     }
     if (descriptor.get() < 0) throw_file_error(errno);
     return regular_input(std::move(descriptor));

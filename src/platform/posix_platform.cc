@@ -10,7 +10,6 @@
 #include <cerrno>
 
 #include "platform/interrupt_guard.h"
-#include "platform/posix_errors.h"
 
 namespace quorbel {
 namespace {

@@ -38,4 +38,12 @@ class PosixPlatform : public Platform {
   DirectorySyncs directory_syncs_;
 };
 
+// `held` opened for reading, never blocking in open nor taking a controlling terminal,
+// with `flags` added; the descriptor, or -1 with errno set. The path is resolved like a
+// screen's, so a stranger's link or directory cannot lead the run to read, lock or make
+// a file elsewhere.
+int open_input(const HeldName& held, int flags = 0);
+// Throws unless `descriptor` is a regular file: only such a file is read.
+void require_regular_file(int descriptor);
+
 }  // namespace quorbel

@@ -7,36 +7,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
+
+#include "support/board_directory.h"
 
 namespace quorbel {
 namespace {
 
 class PosixPlatformTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/quorbel-posix-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
-  std::string path(const std::string& name) const { return directory_ + "/" + name; }
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary) << bytes;
-  }
-  std::string read(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-  }
+  std::string path(const std::string& name) const { return board_.file(name); }
+  void write(const std::string& name, const std::string& bytes) const { board_.write(name, bytes); }
+  std::string read(const std::string& name) const { return board_.read(name); }
   static std::string read_all(InputFile& file) {
     std::string bytes;
     char block[7];
@@ -65,13 +49,13 @@ class PosixPlatformTest : public ::testing::Test {
   }
   std::string listing() const {
     std::string names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
+    for (const auto& entry : std::filesystem::directory_iterator(board_.path())) {
       names += entry.path().filename().string() + " ";
     }
     return names;
   }
 
-  std::string directory_;
+  testing::BoardDirectory board_;
   PosixPlatform platform;
 };
 
@@ -143,7 +127,8 @@ TEST_F(PosixPlatformTest, LinkChainsAreFollowedToTheFileTheyName) {
   ASSERT_EQ(mkdir(path("real").c_str(), 0755), 0);
   // Relative and absolute steps, the last naming a file that is not there yet.
   ASSERT_EQ(symlink("real/step", path("AGES.BBS").c_str()), 0);
-  ASSERT_EQ(symlink((directory_ + "/real/../real/AGES.BBS").c_str(), path("real/step").c_str()), 0);
+  ASSERT_EQ(symlink((board_.path() + "/real/../real/AGES.BBS").c_str(), path("real/step").c_str()),
+            0);
   replace("AGES.BBS", "screen");
   EXPECT_TRUE(S_ISLNK(mode_of("AGES.BBS")));
   EXPECT_TRUE(S_ISLNK(mode_of("real/step")));

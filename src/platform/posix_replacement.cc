@@ -23,10 +23,14 @@ struct Held {
   struct stat status {};
 };
 
-Held hold_at(int directory, const char* name) {
+// `name` held without following it; with no descriptor when it is missing and `may_be_missing`.
+Held hold_at(int directory, const char* name, bool may_be_missing = false) {
   Held held;
   held.descriptor = UniqueDescriptor(retrying([&] { return openat(directory, name, kPathFlags); }));
-  if (held.descriptor.get() < 0) throw_file_error(errno);
+  if (held.descriptor.get() < 0) {
+    if (errno == ENOENT && may_be_missing) return held;
+    throw_file_error(errno);
+  }
   if (fstat(held.descriptor.get(), &held.status) != 0) throw_file_error(errno);
   return held;
 }
@@ -45,6 +49,14 @@ bool trusted_in(const struct stat& directory, uid_t owner) {
 // another owner would let the stranger point the run at files it may not touch.
 bool unsafe_transition(uid_t from_owner, const struct stat& to) {
   return from_owner != 0 && from_owner != geteuid() && from_owner != to.st_uid;
+}
+
+// "/" reached from something `from_owner` owns: a stranger's path may not lead there
+// any more than ".." may.
+Held hold_root(uid_t from_owner) {
+  Held root = hold_at(AT_FDCWD, "/");
+  if (unsafe_transition(from_owner, root.status)) throw FileError(FileFault::kUnsafePath);
+  return root;
 }
 
 std::deque<std::string> components(std::string_view path) {
@@ -80,15 +92,8 @@ struct Target {
 Target locate(const std::string& path, bool any_kind = false) {
   Target target;
   target.directory = hold_at(AT_FDCWD, ".");
-  // A path named in a stranger's directory is held to the rule of a stranger's link:
-  // "/" may not lead it away any more than ".." may.
-  if (path.starts_with('/')) {
-    Held root = hold_at(AT_FDCWD, "/");
-    if (unsafe_transition(target.directory.status.st_uid, root.status)) {
-      throw FileError(FileFault::kUnsafePath);
-    }
-    target.directory = std::move(root);
-  }
+  // A path named in a stranger's directory is held to the rule of a stranger's link.
+  if (path.starts_with('/')) target.directory = hold_root(target.directory.status.st_uid);
   std::deque<std::string> rest = components(path);
   int links = 0;
   // The owner of the link whose text is being walked, until it enters a directory.
@@ -99,18 +104,11 @@ Target locate(const std::string& path, bool any_kind = false) {
     const std::string name = std::move(rest.front());
     rest.pop_front();
     if (name.empty() || (name == "." && !last)) continue;
-    const int directory = target.directory.descriptor.get();
-    Held child;
-    child.descriptor =
-        UniqueDescriptor(retrying([&] { return openat(directory, name.c_str(), kPathFlags); }));
+    Held child = hold_at(target.directory.descriptor.get(), name.c_str(), last);
     if (child.descriptor.get() < 0) {
-      if (errno == ENOENT && last) {
-        target.name = name;
-        return target;
-      }
-      throw_file_error(errno);
+      target.name = name;
+      return target;
     }
-    if (fstat(child.descriptor.get(), &child.status) != 0) throw_file_error(errno);
 
     if (S_ISLNK(child.status.st_mode)) {
       if (++links > kMostLinks) throw FileError(FileFault::kLinkLoop);
@@ -123,12 +121,7 @@ Target locate(const std::string& path, bool any_kind = false) {
       rest.insert(rest.begin(), followed.begin(), followed.end());
       leading_owner = child.status.st_uid;
       through_link = true;
-      if (text.starts_with('/')) {
-        target.directory = hold_at(AT_FDCWD, "/");
-        if (unsafe_transition(leading_owner, target.directory.status)) {
-          throw FileError(FileFault::kUnsafePath);
-        }
-      }
+      if (text.starts_with('/')) target.directory = hold_root(leading_owner);
       continue;
     }
     if (last) {
