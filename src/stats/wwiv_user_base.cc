@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/file_failure.h"
 #include "common/run_failure.h"
 #include "stats/fixed_record_stream.h"
 #include "stats/little_endian.h"
@@ -21,8 +22,10 @@ class WwivReader : public UserBaseReader {
  public:
   WwivReader(Platform& platform, const std::string& path) {
     const std::unique_ptr<InputFile> file = open_user_base(platform, path);
+    // The lock opens the file afresh, so it can be refused like the open itself.
     const std::unique_ptr<FileLock> lock =
-        platform.try_shared_lock(path, kWwivLockWaitMilliseconds);
+        at_site(FailureSite::kOpenUserFile, FileStep::kOpenExisting,
+                [&] { return platform.try_shared_lock(path, kWwivLockWaitMilliseconds); });
     if (!lock) throw RunFailure(Failure::kPermissionDenied, FailureSite::kOpenUserFile);
     const std::uint64_t records = whole_record_count(*file, kWwivRecordSize);
     if (records < 2) return;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "common/run_failure.h"
 #include "support/failure_of.h"
 #include "support/fake_platform.h"
@@ -64,6 +66,19 @@ TEST(WwivUsersTest, EmptyListsAndRefusals) {
   platform.lock_held_by_another = true;
   EXPECT_EQ(failure_number_of([&] { open_wwiv_users(platform, "user.lst"); }),
             static_cast<int>(Failure::kPermissionDenied));
+}
+
+TEST(WwivUserBaseTest, RefusedLockIsReportedAtTheUserFile) {
+  // The file can be swapped or the handles run out between the open and the lock.
+  FakePlatform platform;
+  platform.files["user.lst"] = wwiv_user_list({wwiv_record(3, 14, 75)});
+  for (const auto& [fault, failure] :
+       {std::pair{FileFault::kNotFound, Failure::kFileNotFound},
+        std::pair{FileFault::kUnsafePath, Failure::kPermissionDenied}}) {
+    platform.fail(FakeOperation::kLock, "user.lst", fault);
+    EXPECT_EQ(failure_number_of([&] { open_wwiv_users(platform, "user.lst"); }),
+              static_cast<int>(failure));
+  }
 }
 
 }  // namespace

@@ -103,6 +103,7 @@ class FakeLock : public FileLock {
 
 std::unique_ptr<FileLock> FakePlatform::try_shared_lock(const std::string& path, std::uint32_t) {
   locked_paths.push_back(path);
+  check_fault(FakeOperation::kLock, path);
   if (lock_held_by_another) return nullptr;
   return std::make_unique<FakeLock>(locks_held);
 }

@@ -21,6 +21,7 @@ enum class FakeOperation {
   kWrite,
   kCommit,
   kChangeDirectory,
+  kLock,
 };
 
 class FakePlatform : public Platform {
