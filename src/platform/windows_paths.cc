@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "common/cp437.h"
 #include "platform/platform.h"
 
 namespace quorbel {
@@ -16,23 +15,31 @@ constexpr std::size_t kLongestPath = 32767;
 }  // namespace
 
 std::wstring windows_path(std::string_view cp437_path) {
-  std::wstring path;
-  path.reserve(cp437_path.size());
+  // Windows' own code page 437, with the glyphs of the PC display for 0x7F.
+  const int size = static_cast<int>(cp437_path.size());
+  std::wstring path(cp437_path.size(), L'\0');
+  if (size > 0 && MultiByteToWideChar(437, MB_USEGLYPHCHARS, cp437_path.data(), size, path.data(),
+                                      size) != size) {
+    throw FileError(FileFault::kBadName);
+  }
+  // Each byte became one character; the separators are settled in place.
+  std::size_t kept = 0;
   std::size_t name_length = 0;
-  for (const char byte : cp437_path) {
-    const auto code = static_cast<unsigned char>(byte);
+  for (std::size_t index = 0; index < cp437_path.size(); ++index) {
+    const auto code = static_cast<unsigned char>(cp437_path[index]);
     if (code < 0x20) throw FileError(FileFault::kBadName);
     if (code == '/' || code == '\\') {
       // "\\server" keeps both; any later run of separators becomes one.
-      const bool unc_opening = path.size() == 1;
-      if (!path.empty() && path.back() == L'\\' && !unc_opening) continue;
-      path.push_back(L'\\');
+      const bool unc_opening = kept == 1;
+      if (kept > 0 && path[kept - 1] == L'\\' && !unc_opening) continue;
+      path[kept++] = L'\\';
       name_length = 0;
       continue;
     }
     if (++name_length > kLongestName) throw FileError(FileFault::kBadName);
-    path.push_back(static_cast<wchar_t>(cp437_code_point(code)));
+    path[kept++] = path[index];
   }
+  path.resize(kept);
   return path;
 }
 
