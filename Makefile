@@ -4,6 +4,7 @@ ASAN_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
 RELEASE_DIR ?= build-release
 ARM64_DIR ?= build-arm64
+BENCH_DIR ?= build-bench
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_SECONDS ?= 60
@@ -83,10 +84,13 @@ lint: build
 	  --enable=warning,style,performance,portability $(CPPCHECK_SUPPRESSED) --inline-suppr \
 	  --error-exitcode=1 --quiet -j $(JOBS)
 
-# A release build (-O2, no sanitizers) measured against cat, callgrind, time -v and tmux.
+# The release build that is packaged, with the benchmarks, in a directory of its
+# own (so the packages' build never picks them up), measured against cat,
+# callgrind, time -v and tmux.
 bench:
 	sh tools/debian_packages.sh bench
-	bash bench/run.sh $(RELEASE_DIR)
+	cmake -S . -B $(BENCH_DIR) $(RELEASE_FLAGS) -DQUORBEL_BENCH=ON >/dev/null
+	bash bench/run.sh $(BENCH_DIR)
 
 # ---- Installation and packages ----
 PREFIX ?= /usr/local
@@ -186,5 +190,5 @@ format:
 	  'fuzz/*.cc' 'fuzz/*.h' 'bench/*.cc')
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(RELEASE_DIR) $(ARM64_DIR) $(WINDOWS_DIR) \
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(RELEASE_DIR) $(ARM64_DIR) $(BENCH_DIR) $(WINDOWS_DIR) \
 	  examples/demo/run quorbel-*-win64.zip

@@ -14,11 +14,11 @@
 #
 # and then the micro benchmarks of the hot functions.
 #
-#   bench/run.sh [RELEASE_DIR]     (PAIRS=21 paired runs for each timing; JOBS build jobs)
+#   make bench   (configures build-bench/ as the packages' release build, then runs
+#                 this on it; PAIRS=21 paired runs for each timing; JOBS build jobs)
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-release_dir=$(mkdir -p "${1:-build-release}" && cd "${1:-build-release}" && pwd)
+release_dir=$(cd "${1:?usage: bench/run.sh BENCH_DIR, configured by make bench}" && pwd)
 pairs=${PAIRS:-21}
 largest=16383
 
@@ -29,8 +29,6 @@ for tool in valgrind tmux /usr/bin/time sqlite3; do
   }
 done
 
-cmake -S "$root" -B "$release_dir" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DQUORBEL_TESTS=OFF -DQUORBEL_BENCH=ON >/dev/null
 cmake --build "$release_dir" -j "${JOBS:-$(nproc)}" >/dev/null
 quorbel="$release_dir/quorbel"
 
