@@ -36,6 +36,12 @@ foreach(line IN LISTS quorbel_license_lines)
 endforeach()
 file(WRITE ${CMAKE_BINARY_DIR}/copyright "${quorbel_copyright}")
 install(FILES ${CMAKE_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The changelog's newest entry is the version being packaged.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog)
+file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog quorbel_newest_entry LIMIT_COUNT 1)
+if(NOT quorbel_newest_entry MATCHES "^quorbel \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog: the newest entry is not ${PROJECT_VERSION}: ${quorbel_newest_entry}")
+endif()
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
   COMMAND sh -c "gzip -9n -c '${CMAKE_SOURCE_DIR}/packaging/changelog' > '${CMAKE_BINARY_DIR}/changelog.gz'"
