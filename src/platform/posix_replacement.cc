@@ -181,7 +181,7 @@ std::string temporary_name() {
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   unsigned char random[6] = {};
   if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
-    // O_EXCL keeps a guessed name safe; the time only spreads the tries.
+    // O_EXCL keeps a guessable name safe; a taken name is simply tried again.
     for (unsigned char& byte : random) byte = static_cast<unsigned char>(rand());
   }
   std::string name = ".quorbel-";
