@@ -36,7 +36,7 @@ Console::~Console() {
   try {
     finish();
   } catch (...) {
-    // Standard output is gone; there is nobody left to tell.
+    // A destructor must not throw; whatever finish() could not show is lost.
   }
 }
 
