@@ -100,7 +100,7 @@ const OptionRule* find_short(char name) {
 }
 
 // "--ansi-ext": the option that replaces `field`.
-std::string option_replacing(std::string RunOptions::*field) {
+std::string option_replacing(const std::string RunOptions::*field) {
   for (const OptionRule& rule : kOptionRules) {
     if (rule.replaced == field) return "--" + std::string(rule.long_name);
   }
