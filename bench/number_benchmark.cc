@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "common/number_format.h"
-#include "stats/text_value.h"
+#include "sources/text_value.h"
 
 namespace quorbel {
 namespace {

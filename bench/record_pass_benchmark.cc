@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "config/configuration.h"
-#include "driver/console.h"
-#include "driver/progress.h"
+#include "console/console.h"
+#include "console/progress.h"
 #include "stats/caller_statistics.h"
-#include "stats/user_record.h"
+#include "sources/user_record.h"
 #include "support/fake_platform.h"
 
 namespace quorbel {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "stats/mystic_user_base.h"
-#include "stats/synchronet_user_base.h"
-#include "stats/user_base_tally.h"
+#include "sources/mystic_user_base.h"
+#include "sources/synchronet_user_base.h"
+#include "sources/user_base_tally.h"
 #include "support/fake_platform.h"
 #include "support/user_base_fixtures.h"
 

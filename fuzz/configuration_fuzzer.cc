@@ -5,7 +5,7 @@
 #include <string>
 
 #include "run_checks.h"
-#include "stats/user_record.h"
+#include "sources/user_record.h"
 
 namespace {
 

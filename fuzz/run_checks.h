@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "stats/user_base_choice.h"
+#include "sources/user_base_choice.h"
 
 namespace quorbel::fuzz {
 

@@ -15,10 +15,10 @@
 
 #include "run_checks.h"
 #include "stats/age_groups.h"
-#include "stats/mystic_user_base.h"
-#include "stats/synchronet_birth_date.h"
-#include "stats/synchronet_user_base.h"
-#include "stats/wwiv_user_base.h"
+#include "sources/mystic_user_base.h"
+#include "sources/synchronet_birth_date.h"
+#include "sources/synchronet_user_base.h"
+#include "sources/wwiv_user_base.h"
 
 namespace quorbel::fuzz {
 namespace {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "stats/user_record.h"
+#include "sources/user_record.h"
 
 namespace {
 

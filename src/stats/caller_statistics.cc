@@ -7,10 +7,10 @@
 #include "common/arithmetic.h"
 #include "common/file_failure.h"
 #include "config/configuration.h"
-#include "stats/age.h"
+#include "sources/age.h"
 #include "stats/group_figures.h"
-#include "stats/record_reader.h"
-#include "stats/user_record.h"
+#include "sources/record_reader.h"
+#include "sources/user_record.h"
 
 namespace quorbel {
 namespace {

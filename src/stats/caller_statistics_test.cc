@@ -7,7 +7,7 @@
 
 #include "common/run_failure.h"
 #include "config/configuration.h"
-#include "stats/user_record.h"
+#include "sources/user_record.h"
 #include "support/failure_of.h"
 #include "support/fake_platform.h"
 

@@ -5,8 +5,8 @@
 #include "platform/platform.h"
 #include "stats/caller_statistics.h"
 #include "stats/record_progress.h"
-#include "stats/user_base_choice.h"
-#include "stats/user_base_tally.h"
+#include "sources/user_base_choice.h"
+#include "sources/user_base_tally.h"
 
 namespace quorbel {
 

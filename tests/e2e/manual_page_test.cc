@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/run_failure.h"
-#include "driver/command_line.h"
+#include "app/command_line.h"
 #include "support/board_directory.h"
 #include "support/tmux_session.h"
 

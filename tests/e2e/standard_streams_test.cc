@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "stats/user_record.h"
+#include "sources/user_record.h"
 #include "support/board_directory.h"
 #include "support/syscall_faults.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "stats/enigma_user_base.h"
+#include "sources/enigma_user_base.h"
 #include "support/board_directory.h"
 #include "support/user_base_fixtures.h"
 

@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "stats/user_record.h"
+#include "sources/user_record.h"
 
 namespace quorbel::testing {
 

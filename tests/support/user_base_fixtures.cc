@@ -4,9 +4,9 @@
 #include <stdexcept>
 
 #include "stats/calendar.h"
-#include "stats/mystic_user_base.h"
-#include "stats/synchronet_user_base.h"
-#include "stats/wwiv_user_base.h"
+#include "sources/mystic_user_base.h"
+#include "sources/synchronet_user_base.h"
+#include "sources/wwiv_user_base.h"
 
 #ifdef QUORBEL_HAVE_SQLITE
 #include <sqlite3.h>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "stats/user_base.h"
+#include "sources/user_base.h"
 
 namespace quorbel::testing {
 

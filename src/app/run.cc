@@ -1,0 +1,120 @@
+#include "app/run.h"
+
+#include <cstdlib>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "common/file_failure.h"
+#include "common/run_failure.h"
+#include "config/configuration.h"
+#include "console/console.h"
+#include "console/progress.h"
+#include "app/stop_sequence.h"
+#include "platform/platform.h"
+#include "screens/ansi_palette.h"
+#include "screens/screen_writer.h"
+#include "stats/caller_statistics.h"
+#include "stats/user_base_pass.h"
+
+namespace quorbel {
+namespace {
+
+void run_sequence(Platform& platform, Progress& progress, const RunOptions& options) {
+  progress.show_banner();
+  if (options.directory) {
+    at_site(FailureSite::kEnterDirectory, FileStep::kOpenExisting,
+            [&] { platform.change_directory(*options.directory); });
+  }
+  const Configuration configuration = read_configuration(platform);
+  CallerStatistics statistics;
+  clear_counts(statistics.groups);
+  const AnsiPalette palette = ansi_palette();
+  const LocalDate today = platform.local_date();
+  if (options.user_base) {
+    const LeftOut left_out =
+        read_user_base(platform, progress, *options.user_base, today, statistics);
+    progress.show_left_out(left_out);
+  } else {
+    read_user_file(platform, progress, configuration, today, statistics);
+  }
+  progress.show_average_age(finish_statistics(statistics));
+
+  const std::string ansi_path = configuration.screen_base + options.ansi_extension;
+  progress.show_ansi_screen(ansi_path);
+  write_ansi_screen(platform, ansi_path, configuration, statistics.groups, palette,
+                    options.sauce ? std::optional<LocalDate>(today) : std::nullopt);
+  const std::string plain_path = configuration.screen_base + options.plain_extension;
+  progress.show_plain_screen(plain_path);
+  write_plain_screen(platform, plain_path, configuration, statistics.groups);
+  platform.finish_replacements();
+}
+
+// On an exhausted heap the exception that reports it needs memory too, and so
+// does the report. This reserve is given back at the first allocation that fails,
+// so the failure can be thrown and reported through the one failure path.
+class MemoryReserve {
+ public:
+  MemoryReserve() {
+    reserve_ = std::malloc(kReserveBytes);
+    std::set_new_handler(&give_back);
+  }
+  ~MemoryReserve() {
+    std::set_new_handler(nullptr);
+    std::free(reserve_);
+    reserve_ = nullptr;
+  }
+  MemoryReserve(const MemoryReserve&) = delete;
+  MemoryReserve& operator=(const MemoryReserve&) = delete;
+
+ private:
+  static constexpr std::size_t kReserveBytes = 64 * 1024;
+
+  static void give_back() {
+    std::free(reserve_);
+    reserve_ = nullptr;
+    std::set_new_handler(nullptr);
+    throw std::bad_alloc();
+  }
+
+  static inline void* reserve_ = nullptr;
+};
+
+// With no console there is no screen to keep tidy: the report goes out as it is,
+// once the console's freed memory lets it be composed at all.
+void report_without_console(Platform& platform, const RunFailure& failure) {
+  try {
+    platform.write_stdout(failure_report(failure));
+  } catch (const std::bad_alloc&) {
+    // The exit status still tells the failure.
+  }
+}
+
+}  // namespace
+
+int run(Platform& platform, const RunOptions& options) {
+  const MemoryReserve reserve;
+  std::optional<Console> console;
+  try {
+    try {
+      // The console's buffers are the run's first allocations: inside, like all the others.
+      console.emplace(platform, options.quiet ? ConsoleMode::kQuiet : ConsoleMode::kShow);
+      Progress progress(*console);
+      run_sequence(platform, progress, options);
+    } catch (const std::bad_alloc&) {
+      // The age table is the run's one large allocation, but any may fail.
+      throw RunFailure(Failure::kOutOfMemory, FailureSite::kMemory);
+    }
+  } catch (const RunFailure& failure) {
+    if (console) {
+      stop_run(platform, *console, failure, !options.no_wait);
+    } else {
+      report_without_console(platform, failure);
+    }
+    return failure.number();
+  }
+  console->finish();
+  return 0;
+}
+
+}  // namespace quorbel

@@ -1,0 +1,31 @@
+// One whole run: banner, configuration, user file pass, statistics, the ANSI
+// screen and the plain screen, in this fixed order.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "sources/user_base_choice.h"
+
+namespace quorbel {
+
+class Platform;
+
+// What the command line may change about a run; the defaults are the run
+// without arguments.
+struct RunOptions {
+  std::optional<std::string> directory;  // entered before any file is touched
+  bool no_wait = false;                  // never wait for a key after a failure
+  bool quiet = false;  // no banner and no progress lines; a failure is still reported
+  std::string ansi_extension = ".ANS";
+  std::string plain_extension = ".BBS";
+  bool sauce = false;  // a SAUCE record after the ANSI screen
+  // Another BBS package's user base in place of users_dir + USERS.DAT.
+  std::optional<UserBaseSource> user_base;
+};
+
+// Returns the process's exit status: 0 after a complete run, the failure
+// number after a run stopped by a RunFailure.
+int run(Platform& platform, const RunOptions& options = {});
+
+}  // namespace quorbel

@@ -1,0 +1,114 @@
+// The console that every progress line goes through. On a terminal it keeps a
+// Display model and shows it through a TerminalView, a few frames a second at
+// most; with standard output redirected it writes plain CR LF lines instead.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/display.h"
+#include "console/terminal_view.h"
+#include "platform/platform.h"
+
+namespace quorbel {
+
+enum class ConsoleMode {
+  kShow,
+  // Draws nothing and sends no terminal control; only write_stream reaches
+  // standard output, as plain bytes.
+  kQuiet,
+};
+
+class Console {
+ public:
+  explicit Console(Platform& platform, ConsoleMode mode = ConsoleMode::kShow);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  void clear_screen();
+  void set_colour(int foreground, int background) { display_.set_colour(foreground, background); }
+  void move_cursor(int row, int column) { display_.move_cursor(row, column); }
+  // Text at the cursor with the fit rule: text that does not fit in the rest
+  // of the line starts a new one. write_line ends the line after the text.
+  // Redirected text that fits is appended right here: the record pass writes
+  // four pieces a record.
+  void write(std::string_view text) {
+    if (fits_stream_line(text.size())) {
+      append(text);
+      stream_column_ += static_cast<int>(text.size());
+    } else {
+      write_text(text, false);
+    }
+  }
+  void write_line(std::string_view text) {
+    if (fits_stream_line(text.size())) {
+      append(text);
+      append("\r\n");
+      stream_column_ = 1;
+      if (used_ >= kOutputBlock) flush();
+    } else {
+      write_text(text, true);
+    }
+  }
+  // Plain bytes with CR and LF (the failure report), no colour or cursor control.
+  void write_stream(std::string_view bytes);
+
+  // Brings the terminal (or the redirected output) fully up to date.
+  void flush();
+  // Last flush, then hands the terminal back: cursor shown, attributes reset.
+  void finish();
+
+  bool redirected() const { return redirected_; }
+  const Display& display() const { return display_; }
+
+ private:
+  // Redirected output is handed to the OS in blocks of this size.
+  static constexpr std::size_t kOutputBlock = 64 * 1024;
+  // Redirected output keeps the fit rule against the width of a PC text line.
+  static constexpr int kStreamColumns = 80;
+
+  bool fits_stream_line(std::size_t size) const {
+    return redirected_ && !quiet_ && stream_column_ <= kStreamColumns + 1 &&
+           size <= static_cast<std::size_t>(kStreamColumns + 1 - stream_column_);
+  }
+  void append(std::string_view bytes) {
+    if (bytes.size() > capacity_ - used_) grow(bytes.size());
+    char* const to = pending_.get() + used_;
+    const std::size_t size = bytes.size();
+    if (size >= 4 && size <= 8) {
+      // Two overlapping words instead of a call: the record number's case.
+      std::memcpy(to, bytes.data(), 4);
+      std::memcpy(to + size - 4, bytes.data() + size - 4, 4);
+    } else {
+      std::memcpy(to, bytes.data(), size);
+    }
+    used_ += size;
+  }
+  void grow(std::size_t more);
+  void write_text(std::string_view text, bool line_end);
+  void after_write();
+  // The terminal's changes since the last frame, after the pending bytes.
+  void append_frame();
+  void hand_over();
+
+  Platform& platform_;
+  bool quiet_;
+  bool redirected_;
+  Display display_;
+  std::unique_ptr<TerminalView> view_;
+  std::string frame_;  // a terminal frame being rendered
+  // Bytes not yet handed to standard output: the first used_ of capacity_.
+  std::unique_ptr<char[]> pending_;
+  std::size_t capacity_ = 0;
+  std::size_t used_ = 0;
+  int stream_column_ = 1;  // column of redirected output since the last line end
+  std::uint64_t last_frame_ms_ = 0;
+  bool finished_ = false;
+};
+
+}  // namespace quorbel

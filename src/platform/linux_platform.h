@@ -1,0 +1,49 @@
+// The Platform of a POSIX system: real files, the controlling terminal, the
+// local clock, and handlers that tidy up when the run is interrupted.
+#pragma once
+
+#include "platform/platform.h"
+#include "platform/linux_replacement.h"
+
+namespace quorbel {
+
+class PosixPlatform : public Platform {
+ public:
+  // Installs the interrupt handlers.
+  PosixPlatform();
+
+  std::unique_ptr<InputFile> open_existing(const std::string& path) override;
+  std::unique_ptr<InputFile> open_or_create(const std::string& path) override;
+  std::unique_ptr<ReplacementFile> begin_replacement(const std::string& path) override {
+    return begin_linux_replacement(path, directory_syncs_);
+  }
+  void finish_replacements() override { directory_syncs_.sync_all(); }
+  void change_directory(const std::string& path) override;
+  std::unique_ptr<HeldPath> hold_path(const std::string& path) override;
+  std::unique_ptr<FileLock> try_shared_lock(const std::string& path,
+                                            std::uint32_t wait_milliseconds) override;
+  LocalDate local_date() override;
+  LocalDate local_date_at(std::int64_t seconds_since_epoch) override;
+  std::uint64_t monotonic_milliseconds() override;
+  bool stdout_is_terminal() override { return stdout_terminal_; }
+  bool stdin_is_terminal() override { return stdin_terminal_; }
+  TerminalSize terminal_size() override;
+  void write_stdout(std::string_view bytes) override;
+  void set_terminal_restore(std::string_view bytes) override;
+  void wait_for_key() override;
+
+ private:
+  bool stdout_terminal_;
+  bool stdin_terminal_;
+  DirectorySyncs directory_syncs_;
+};
+
+// `held` opened for reading, never blocking in open nor taking a controlling terminal,
+// with `flags` added; the descriptor, or -1 with errno set. The path is resolved like a
+// screen's, so a stranger's link or directory cannot lead the run to read, lock or make
+// a file elsewhere.
+int open_input(const HeldName& held, int flags = 0);
+// Throws unless `descriptor` is a regular file: only such a file is read.
+void require_regular_file(int descriptor);
+
+}  // namespace quorbel

@@ -1,0 +1,32 @@
+// Mystic BBS 1.10's users.dat: packed 1536-byte RecUser records, birth days
+// as Julian Day Numbers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+#include "stats/calendar.h"
+#include "sources/user_base.h"
+
+namespace quorbel {
+
+inline constexpr std::size_t kMysticRecordSize = 1536;
+// Offsets in a record: Flags (int32), Handle (length byte and 30 bytes), Birthday (int32).
+inline constexpr std::size_t kMysticFlagsOffset = 4;
+inline constexpr std::size_t kMysticHandleOffset = 8;
+inline constexpr std::size_t kMysticBirthdayOffset = 185;
+inline constexpr std::uint32_t kMysticUserDeleted = 0x04;
+inline constexpr std::uint32_t kMysticQwkNetwork = 0x100;
+// The Julian Day Number of 1 January 1970.
+inline constexpr std::int64_t kJulianDayOfEpoch = 2440588;
+
+// The date of a Julian Day Number.
+CalendarDate date_of_julian_day(std::int32_t julian_day);
+
+// A size that is not a whole number of records is another version's file:
+// refused as a base cut short.
+std::unique_ptr<UserBaseReader> open_mystic_users(Platform& platform, const std::string& path);
+
+}  // namespace quorbel

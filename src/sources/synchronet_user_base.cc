@@ -1,0 +1,109 @@
+#include "sources/synchronet_user_base.h"
+
+#include <string_view>
+
+#include "sources/fixed_record_stream.h"
+
+namespace quorbel {
+namespace {
+
+// The fields of one record that the count needs; `complete` false when a
+// user.tab line is not whole.
+struct RecordFields {
+  bool complete = false;
+  std::string_view birth_date;
+  std::string_view flags;
+};
+
+RecordFields tab_fields(std::string_view record) {
+  RecordFields fields;
+  if (record.back() != '\n') return fields;
+  std::string_view rest = record.substr(0, record.size() - 1);
+  for (std::size_t index = 0; index < kSynchronetTabFewestFields; ++index) {
+    const std::size_t tab = rest.find('\t');
+    if (tab == std::string_view::npos) return fields;
+    if (index == kSynchronetTabBirthDateField) fields.birth_date = rest.substr(0, tab);
+    if (index == kSynchronetTabFlagsField) fields.flags = rest.substr(0, tab);
+    rest.remove_prefix(tab + 1);
+  }
+  fields.complete = true;
+  return fields;
+}
+
+// A user.dat value ends at the first ETX, CR or LF of its field.
+std::string_view dat_value(std::string_view record, std::size_t offset, std::size_t length) {
+  const std::string_view field = record.substr(offset, length);
+  return field.substr(0, field.find_first_of("\x03\r\n"));
+}
+
+// Fixed-width fields are always there.
+RecordFields dat_fields(std::string_view record) {
+  return {true, dat_value(record, kSynchronetDatBirthDateOffset, kSynchronetDatBirthDateLength),
+          dat_value(record, kSynchronetDatFlagsOffset, kSynchronetDatFlagsLength)};
+}
+
+template <std::size_t kRecordSize, RecordFields (*kFieldsOf)(std::string_view)>
+class SynchronetReader : public UserBaseReader {
+ public:
+  SynchronetReader(Platform& platform, std::string path, DateOrder order, int this_year)
+      : platform_(platform),
+        path_(std::move(path)),
+        file_(open_user_base(platform_, path_)),
+        slots_(whole_record_count(*file_, kRecordSize)),
+        records_(*file_, kRecordSize, slots_),
+        order_(order),
+        this_year_(this_year) {}
+
+  std::uint64_t slot_count() const override { return slots_; }
+
+  bool next(UserSlot& slot) override {
+    if (next_index_ == slots_) return false;
+    ++next_index_;
+    RecordFields fields = kFieldsOf(records_.next());
+    if (!fields.complete) fields = kFieldsOf(reread_record());
+    if (!fields.complete) fail_foreign_base();
+    slot.user_number = static_cast<std::uint32_t>(next_index_);
+    slot.counted =
+        (synchronet_flags(fields.flags) & (kSynchronetDeleted | kSynchronetInactive)) == 0;
+    slot.birth_date = synchronet_birth_date(fields.birth_date, order_, this_year_);
+    return true;
+  }
+
+ private:
+  // The record of the slot just handed out, read afresh from a new open.
+  std::string_view reread_record() {
+    reread_file_ = open_user_base(platform_, path_);
+    reread_records_ = std::make_unique<FixedRecordStream>(*reread_file_, kRecordSize, next_index_);
+    for (std::uint64_t skipped = 1; skipped < next_index_; ++skipped) reread_records_->next();
+    return reread_records_->next();
+  }
+
+  Platform& platform_;
+  std::string path_;
+  std::unique_ptr<InputFile> file_;
+  std::uint64_t slots_;
+  FixedRecordStream records_;
+  std::uint64_t next_index_ = 0;
+  DateOrder order_;
+  int this_year_;
+  std::unique_ptr<InputFile> reread_file_;
+  std::unique_ptr<FixedRecordStream> reread_records_;
+};
+
+}  // namespace
+
+std::unique_ptr<UserBaseReader> open_synchronet_user_tab(Platform& platform,
+                                                         const std::string& path, DateOrder order,
+                                                         int this_year) {
+  return std::make_unique<SynchronetReader<kSynchronetTabRecordSize, tab_fields>>(platform, path,
+                                                                                  order, this_year);
+}
+
+std::unique_ptr<UserBaseReader> open_synchronet_user_dat(Platform& platform,
+                                                         const std::string& path, DateOrder order,
+                                                         int this_year) {
+  return std::make_unique<SynchronetReader<kSynchronetDatRecordSize, dat_fields>>(platform, path,
+                                                                                  order, this_year);
+}
+
+}  // namespace quorbel

@@ -1,0 +1,38 @@
+// Synchronet's user bases: user.tab (3.20 and later; 1000-byte lines of TAB
+// separated fields) and user.dat (before 3.20; 834-byte fixed-width records).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+#include "sources/synchronet_birth_date.h"
+#include "sources/user_base.h"
+
+namespace quorbel {
+
+inline constexpr std::size_t kSynchronetTabRecordSize = 1000;
+inline constexpr std::size_t kSynchronetDatRecordSize = 834;
+
+// user.tab: the indexes of the fields read, and how many fields a record has at least.
+inline constexpr std::size_t kSynchronetTabBirthDateField = 12;
+inline constexpr std::size_t kSynchronetTabFlagsField = 16;
+inline constexpr std::size_t kSynchronetTabFewestFields = 17;
+// user.dat: the fixed-width fields read.
+inline constexpr std::size_t kSynchronetDatBirthDateOffset = 338;
+inline constexpr std::size_t kSynchronetDatBirthDateLength = 8;
+inline constexpr std::size_t kSynchronetDatFlagsOffset = 538;
+inline constexpr std::size_t kSynchronetDatFlagsLength = 8;
+
+// Reads user.tab without locks, as Synchronet's own user count does. A record
+// without its line feed or with fewer than 17 fields may be half written:
+// it is read once more, then the base is taken as foreign ("Type mismatch").
+std::unique_ptr<UserBaseReader> open_synchronet_user_tab(Platform& platform,
+                                                         const std::string& path, DateOrder order,
+                                                         int this_year);
+
+std::unique_ptr<UserBaseReader> open_synchronet_user_dat(Platform& platform,
+                                                         const std::string& path, DateOrder order,
+                                                         int this_year);
+
+}  // namespace quorbel

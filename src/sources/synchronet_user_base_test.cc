@@ -1,0 +1,183 @@
+#include "sources/synchronet_user_base.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "common/run_failure.h"
+#include "support/failure_of.h"
+#include "support/fake_platform.h"
+#include "support/user_base_fixtures.h"
+
+namespace quorbel {
+namespace {
+
+using testing::all_slots;
+using testing::synchronet_dat_record;
+using testing::synchronet_tab_record;
+
+TEST(SynchronetUserTabTest, CountsAccountsWithoutDeletedOrInactive) {
+  FakePlatform platform;
+  platform.files["user.tab"] =
+      synchronet_tab_record(1, "19750314") + synchronet_tab_record(2, "19800101", "1") +
+      synchronet_tab_record(3, "03/14/75", "40") + synchronet_tab_record(4, "", "8000") +
+      synchronet_tab_record(5, "14/03/75", "41");
+  const auto reader =
+      open_synchronet_user_tab(platform, "user.tab", DateOrder::kMonthDayYear, 2026);
+  const std::vector<UserSlot> slots = all_slots(*reader);
+  ASSERT_EQ(slots.size(), 5u);
+  const bool counted[] = {true, false, false, true, false};
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    EXPECT_EQ(slots[i].user_number, i + 1);
+    EXPECT_EQ(slots[i].counted, counted[i]) << i;
+  }
+  EXPECT_EQ(slots[0].birth_date, (CalendarDate{1975, 3, 14}));
+  EXPECT_EQ(slots[2].birth_date, (CalendarDate{1975, 3, 14}));
+  EXPECT_EQ(slots[3].birth_date, std::nullopt);
+  EXPECT_EQ(slots[4].birth_date, (CalendarDate{1975, 3, 14}));
+}
+
+TEST(SynchronetUserTabTest, TheBoardsDateOrderSettlesAmbiguousDates) {
+  FakePlatform platform;
+  platform.files["user.tab"] = synchronet_tab_record(1, "03/04/75");
+  const auto reader =
+      open_synchronet_user_tab(platform, "user.tab", DateOrder::kDayMonthYear, 2026);
+  EXPECT_EQ(all_slots(*reader)[0].birth_date, (CalendarDate{1975, 4, 3}));
+}
+
+TEST(SynchronetUserTabTest, ManyBlocksOfRecords) {
+  FakePlatform platform;
+  std::string base;
+  for (int user = 1; user <= 300; ++user)
+    base += synchronet_tab_record(user, "19" + std::to_string(user % 90 + 10) + "0101");
+  platform.files["user.tab"] = base;
+  const auto reader =
+      open_synchronet_user_tab(platform, "user.tab", DateOrder::kMonthDayYear, 2026);
+  const std::vector<UserSlot> slots = all_slots(*reader);
+  ASSERT_EQ(slots.size(), 300u);
+  for (int user = 1; user <= 300; ++user) {
+    EXPECT_EQ(slots[user - 1].birth_date->year, 1900 + user % 90 + 10);
+  }
+}
+
+TEST(SynchronetUserTabTest, EmptyBaseHasNoSlots) {
+  FakePlatform platform;
+  platform.files["user.tab"] = "";
+  const auto reader =
+      open_synchronet_user_tab(platform, "user.tab", DateOrder::kMonthDayYear, 2026);
+  EXPECT_EQ(reader->slot_count(), 0u);
+  UserSlot slot;
+  EXPECT_FALSE(reader->next(slot));
+}
+
+// Hands out `second` from the second open of the base on, as if the BBS had
+// finished writing a record in between.
+class RewritingPlatform : public FakePlatform {
+ public:
+  std::string second;
+  int opens = 0;
+  std::unique_ptr<InputFile> open_existing(const std::string& path) override {
+    if (++opens == 2) files[path] = second;
+    return FakePlatform::open_existing(path);
+  }
+};
+
+TEST(SynchronetUserTabTest, AHalfWrittenRecordIsReadOnceMore) {
+  std::string torn = synchronet_tab_record(2, "19800101");
+  torn.replace(0, 999, 999, ' ');  // no TAB at all, yet
+  RewritingPlatform platform;
+  platform.files["user.tab"] = synchronet_tab_record(1, "19750314") + torn;
+  platform.second = synchronet_tab_record(1, "19750314") + synchronet_tab_record(2, "19800101");
+  const auto reader =
+      open_synchronet_user_tab(platform, "user.tab", DateOrder::kMonthDayYear, 2026);
+  const std::vector<UserSlot> slots = all_slots(*reader);
+  ASSERT_EQ(slots.size(), 2u);
+  EXPECT_EQ(slots[1].birth_date, (CalendarDate{1980, 1, 1}));
+  EXPECT_EQ(platform.opens, 2);
+}
+
+TEST(SynchronetUserTabTest, MalformedBasesStop) {
+  std::string without_line_feed = synchronet_tab_record(1, "19750314");
+  without_line_feed.back() = '\t';
+  std::string few_fields(999, ' ');
+  few_fields.replace(0, 16, 16, '\t');
+  few_fields += '\n';
+  const struct {
+    const char* name;
+    std::string base;
+    Failure failure;
+  } cases[] = {
+      {"record without its line feed", without_line_feed, Failure::kTypeMismatch},
+      {"sixteen fields", few_fields, Failure::kTypeMismatch},
+      {"a part of a record at the end",
+       synchronet_tab_record(1, "19750314") + synchronet_tab_record(2, "").substr(0, 500),
+       Failure::kInputPastEndOfFile},
+  };
+  for (const auto& c : cases) {
+    FakePlatform platform;
+    platform.files["user.tab"] = c.base;
+    EXPECT_EQ(failure_number_of([&] {
+                const auto reader =
+                    open_synchronet_user_tab(platform, "user.tab", DateOrder::kMonthDayYear, 2026);
+                all_slots(*reader);
+              }),
+              static_cast<int>(c.failure))
+        << c.name;
+  }
+}
+
+TEST(SynchronetUserTabTest, OpenAndReadFaultsAreReportedAtTheUserFile) {
+  FakePlatform platform;
+  try {
+    open_synchronet_user_tab(platform, "missing.tab", DateOrder::kMonthDayYear, 2026);
+    FAIL() << "no failure";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.number(), static_cast<int>(Failure::kFileNotFound));
+    EXPECT_EQ(failure.site(), FailureSite::kOpenUserFile);
+  }
+  platform.files["user.tab"] = synchronet_tab_record(1, "19750314");
+  platform.fail(FakeOperation::kRead, "user.tab", FileFault::kIoError);
+  const auto reader =
+      open_synchronet_user_tab(platform, "user.tab", DateOrder::kMonthDayYear, 2026);
+  UserSlot slot;
+  try {
+    reader->next(slot);
+    FAIL() << "no failure";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.number(), static_cast<int>(Failure::kDeviceIoError));
+    EXPECT_EQ(failure.site(), FailureSite::kReadUserRecord);
+  }
+}
+
+TEST(SynchronetUserDatTest, FixedWidthFieldsEndAtEtxCrOrLf) {
+  FakePlatform platform;
+  platform.files["user.dat"] =
+      synchronet_dat_record("03/14/75") + synchronet_dat_record("19800101", 0x01) +
+      synchronet_dat_record("14/03/75", 0x40) + synchronet_dat_record("", 0x80) +
+      synchronet_dat_record("12/25/99\r\n");
+  const auto reader =
+      open_synchronet_user_dat(platform, "user.dat", DateOrder::kMonthDayYear, 2026);
+  const std::vector<UserSlot> slots = all_slots(*reader);
+  ASSERT_EQ(slots.size(), 5u);
+  const bool counted[] = {true, false, false, true, true};
+  const std::optional<CalendarDate> dates[] = {CalendarDate{1975, 3, 14}, CalendarDate{1980, 1, 1},
+                                               CalendarDate{1975, 3, 14}, std::nullopt,
+                                               CalendarDate{1999, 12, 25}};
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    EXPECT_EQ(slots[i].user_number, i + 1);
+    EXPECT_EQ(slots[i].counted, counted[i]) << i;
+    EXPECT_EQ(slots[i].birth_date, dates[i]) << i;
+  }
+}
+
+TEST(SynchronetUserDatTest, APartOfARecordAtTheEndStops) {
+  FakePlatform platform;
+  platform.files["user.dat"] = synchronet_dat_record("03/14/75") + std::string(100, '\x03');
+  EXPECT_EQ(failure_number_of([&] {
+              open_synchronet_user_dat(platform, "user.dat", DateOrder::kMonthDayYear, 2026);
+            }),
+            static_cast<int>(Failure::kInputPastEndOfFile));
+}
+
+}  // namespace
+}  // namespace quorbel

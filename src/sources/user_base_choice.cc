@@ -1,0 +1,67 @@
+#include "sources/user_base_choice.h"
+
+#include <array>
+
+#include "sources/enigma_user_base.h"
+#include "sources/mystic_user_base.h"
+#include "sources/synchronet_user_base.h"
+#include "sources/wwiv_user_base.h"
+
+namespace quorbel {
+namespace {
+
+struct FormatName {
+  std::string_view name;
+  UserBaseFormat format;
+};
+
+constexpr std::array<FormatName, 5> kFormatNames{{
+    {"synchronet", UserBaseFormat::kSynchronet},
+    {"synchronet-dat", UserBaseFormat::kSynchronetDat},
+    {"enigma", UserBaseFormat::kEnigma},
+    {"mystic", UserBaseFormat::kMystic},
+    {"wwiv", UserBaseFormat::kWwiv},
+}};
+
+}  // namespace
+
+UserBaseChoice parse_user_base_choice(std::string_view value) {
+  const std::size_t colon = value.find(':');
+  if (colon == std::string_view::npos || colon + 1 == value.size()) {
+    return {std::nullopt, "--users needs FORMAT:PATH, e.g. synchronet:../data/user/user.tab"};
+  }
+  const std::string_view name = value.substr(0, colon);
+  for (const FormatName& known : kFormatNames) {
+    if (known.name != name) continue;
+    if (known.format == UserBaseFormat::kEnigma && !kEnigmaReadable) {
+      return {std::nullopt, "this build cannot read enigma: user bases (built without libsqlite3)"};
+    }
+    return {UserBaseSource{known.format, std::string(value.substr(colon + 1))}, {}};
+  }
+  return {std::nullopt, "unknown user base format '" + std::string(name) +
+                            "' (synchronet, synchronet-dat, enigma, mystic or wwiv)"};
+}
+
+std::unique_ptr<UserBaseReader> open_user_base_reader(Platform& platform,
+                                                      const UserBaseSource& source,
+                                                      const CalendarDate& today) {
+  switch (source.format) {
+    case UserBaseFormat::kSynchronet:
+      return open_synchronet_user_tab(platform, source.path,
+                                      read_synchronet_date_order(platform, kSynchronetMainIni),
+                                      today.year);
+    case UserBaseFormat::kSynchronetDat:
+      return open_synchronet_user_dat(platform, source.path,
+                                      read_synchronet_date_order(platform, kSynchronetMainIni),
+                                      today.year);
+    case UserBaseFormat::kEnigma:
+      return open_enigma_users(platform, source.path);
+    case UserBaseFormat::kMystic:
+      return open_mystic_users(platform, source.path);
+    case UserBaseFormat::kWwiv:
+      return open_wwiv_users(platform, source.path);
+  }
+  return nullptr;
+}
+
+}  // namespace quorbel

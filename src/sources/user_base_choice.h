@@ -1,0 +1,47 @@
+// Which user base a run reads: the FORMAT:PATH of the command line and the
+// reader it opens.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "stats/calendar.h"
+#include "sources/user_base.h"
+
+namespace quorbel {
+
+enum class UserBaseFormat : std::uint8_t {
+  kSynchronet,     // Synchronet 3.20 and later, user.tab
+  kSynchronetDat,  // Synchronet 3.19 and older, user.dat
+  kEnigma,         // ENiGMA½, user.sqlite3
+  kMystic,         // Mystic BBS 1.10, users.dat
+  kWwiv,           // WWIV 5.x, user.lst
+};
+
+struct UserBaseSource {
+  UserBaseFormat format;
+  std::string path;  // relative to the working directory
+};
+
+// A FORMAT:PATH value, or the reason it is refused (a usage error).
+struct UserBaseChoice {
+  std::optional<UserBaseSource> source;
+  std::string refusal;
+};
+
+UserBaseChoice parse_user_base_choice(std::string_view value);
+
+// Where Synchronet keeps the date_fmt that orders legacy birth dates: the
+// ctrl directory, which the run is started in.
+inline constexpr const char* kSynchronetMainIni = "main.ini";
+
+// Opens the reader of `source`; `today` settles two-digit years.
+std::unique_ptr<UserBaseReader> open_user_base_reader(Platform& platform,
+                                                      const UserBaseSource& source,
+                                                      const CalendarDate& today);
+
+}  // namespace quorbel

@@ -1,0 +1,49 @@
+#include "sources/user_base_choice.h"
+
+#include <gtest/gtest.h>
+
+#include "sources/enigma_user_base.h"
+
+namespace quorbel {
+namespace {
+
+TEST(UserBaseChoiceTest, FormatAndPath) {
+  const struct {
+    const char* value;
+    UserBaseFormat format;
+    const char* path;
+  } cases[] = {
+      {"synchronet:../data/user/user.tab", UserBaseFormat::kSynchronet, "../data/user/user.tab"},
+      {"synchronet-dat:user.dat", UserBaseFormat::kSynchronetDat, "user.dat"},
+      {"mystic:/mystic/data/users.dat", UserBaseFormat::kMystic, "/mystic/data/users.dat"},
+      {"wwiv:data/user.lst", UserBaseFormat::kWwiv, "data/user.lst"},
+      {"wwiv:C:\\wwiv\\data\\user.lst", UserBaseFormat::kWwiv, "C:\\wwiv\\data\\user.lst"},
+  };
+  for (const auto& c : cases) {
+    const UserBaseChoice choice = parse_user_base_choice(c.value);
+    ASSERT_TRUE(choice.source) << c.value << ": " << choice.refusal;
+    EXPECT_EQ(choice.source->format, c.format);
+    EXPECT_EQ(choice.source->path, c.path);
+  }
+}
+
+TEST(UserBaseChoiceTest, Refusals) {
+  for (const char* value : {"", "synchronet", "synchronet:", ":user.tab", "Synchronet:user.tab",
+                            "pcboard:USERS", "sync:user.tab"}) {
+    const UserBaseChoice choice = parse_user_base_choice(value);
+    EXPECT_FALSE(choice.source) << value;
+    EXPECT_FALSE(choice.refusal.empty()) << value;
+  }
+  EXPECT_NE(parse_user_base_choice("pcboard:USERS").refusal.find("pcboard"), std::string::npos);
+}
+
+TEST(UserBaseChoiceTest, EnigmaOnlyWithLibsqlite3) {
+  const UserBaseChoice choice = parse_user_base_choice("enigma:db/user.sqlite3");
+  EXPECT_EQ(choice.source.has_value(), kEnigmaReadable);
+  if (!kEnigmaReadable) {
+    EXPECT_NE(choice.refusal.find("libsqlite3"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace quorbel

@@ -1,0 +1,71 @@
+#include "sources/wwiv_user_base.h"
+
+#include <vector>
+
+#include "common/file_failure.h"
+#include "common/run_failure.h"
+#include "sources/fixed_record_stream.h"
+#include "sources/little_endian.h"
+
+namespace quorbel {
+namespace {
+
+// The four bytes of a record the count needs.
+struct WwivUser {
+  std::uint8_t inact;
+  std::uint8_t month;
+  std::uint8_t day;
+  std::uint8_t year;
+};
+
+class WwivReader : public UserBaseReader {
+ public:
+  WwivReader(Platform& platform, const std::string& path) {
+    const std::unique_ptr<InputFile> file = open_user_base(platform, path);
+    // The lock opens the file afresh, so it can be refused like the open itself.
+    const std::unique_ptr<FileLock> lock =
+        at_site(FailureSite::kOpenUserFile, FileStep::kOpenExisting,
+                [&] { return platform.try_shared_lock(path, kWwivLockWaitMilliseconds); });
+    if (!lock) throw RunFailure(Failure::kPermissionDenied, FailureSite::kOpenUserFile);
+    const std::uint64_t records = whole_record_count(*file, kWwivRecordSize);
+    if (records < 2) return;
+    users_.reserve(static_cast<std::size_t>(records - 1));
+    FixedRecordStream stream(*file, kWwivRecordSize, records);
+    stream.next();  // record 0 holds no user
+    for (std::uint64_t number = 1; number < records; ++number) {
+      const std::string_view record = stream.next();
+      users_.push_back({byte_at(record, kWwivInactOffset), byte_at(record, kWwivBirthMonthOffset),
+                        byte_at(record, kWwivBirthDayOffset),
+                        byte_at(record, kWwivBirthYearOffset)});
+    }
+  }
+
+  std::uint64_t slot_count() const override { return users_.size(); }
+
+  bool next(UserSlot& slot) override {
+    if (handed_out_ == users_.size()) return false;
+    const WwivUser& user = users_[handed_out_++];
+    slot.user_number = static_cast<std::uint32_t>(handed_out_);
+    slot.counted = (user.inact & (kWwivDeleted | kWwivInactive)) == 0;
+    slot.birth_date = wwiv_birth_date(user.month, user.day, user.year);
+    return true;
+  }
+
+ private:
+  std::vector<WwivUser> users_;
+  std::size_t handed_out_ = 0;
+};
+
+}  // namespace
+
+std::optional<CalendarDate> wwiv_birth_date(std::uint8_t month, std::uint8_t day,
+                                            std::uint8_t years_since_1900) {
+  if (month == 0 && day == 0 && years_since_1900 == 0) return std::nullopt;
+  return CalendarDate{1900 + years_since_1900, month, day};
+}
+
+std::unique_ptr<UserBaseReader> open_wwiv_users(Platform& platform, const std::string& path) {
+  return std::make_unique<WwivReader>(platform, path);
+}
+
+}  // namespace quorbel

@@ -1,0 +1,36 @@
+// WWIV 5.x's user.lst: packed 1024-byte userrec records after an all-zero
+// record 0.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+#include "stats/calendar.h"
+#include "sources/user_base.h"
+
+namespace quorbel {
+
+inline constexpr std::size_t kWwivRecordSize = 1024;
+// Offsets in a record: inact (deleted or inactive bits), then the birth date's bytes.
+inline constexpr std::size_t kWwivInactOffset = 576;
+inline constexpr std::size_t kWwivBirthMonthOffset = 630;
+inline constexpr std::size_t kWwivBirthDayOffset = 631;
+inline constexpr std::size_t kWwivBirthYearOffset = 632;
+inline constexpr std::uint8_t kWwivDeleted = 0x01;
+inline constexpr std::uint8_t kWwivInactive = 0x02;
+// WWIV locks user.lst on every open; a lock held longer than this is not
+// waited out ("Permission denied").
+inline constexpr std::uint32_t kWwivLockWaitMilliseconds = 5000;
+
+// Month, day and years since 1900, each one byte; all three zero when unset.
+std::optional<CalendarDate> wwiv_birth_date(std::uint8_t month, std::uint8_t day,
+                                            std::uint8_t years_since_1900);
+
+// Takes a shared lock, reads the few bytes of every record it needs and lets
+// the file go before the first slot is handed out.
+std::unique_ptr<UserBaseReader> open_wwiv_users(Platform& platform, const std::string& path);
+
+}  // namespace quorbel
