@@ -10,8 +10,8 @@
 #include "config/configuration.h"
 #include "console/console.h"
 #include "console/progress.h"
-#include "stats/caller_statistics.h"
 #include "sources/user_record.h"
+#include "stats/caller_statistics.h"
 #include "support/fake_platform.h"
 
 namespace quorbel {

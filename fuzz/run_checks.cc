@@ -7,9 +7,9 @@
 #include <optional>
 #include <string_view>
 
+#include "app/run.h"
 #include "common/run_failure.h"
 #include "config/configuration.h"
-#include "app/run.h"
 #include "screens/ansi_palette.h"
 #include "support/fake_platform.h"
 #include "support/without_palette.h"

@@ -14,11 +14,11 @@
 #include <string_view>
 
 #include "run_checks.h"
-#include "stats/age_groups.h"
 #include "sources/mystic_user_base.h"
 #include "sources/synchronet_birth_date.h"
 #include "sources/synchronet_user_base.h"
 #include "sources/wwiv_user_base.h"
+#include "stats/age_groups.h"
 
 namespace quorbel::fuzz {
 namespace {

@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "app/stop_sequence.h"
 #include "common/file_failure.h"
 #include "common/run_failure.h"
 #include "config/configuration.h"
 #include "console/console.h"
 #include "console/progress.h"
-#include "app/stop_sequence.h"
 #include "platform/platform.h"
 #include "screens/ansi_palette.h"
 #include "screens/screen_writer.h"

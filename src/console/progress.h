@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "stats/record_progress.h"
 #include "sources/user_base_tally.h"
+#include "stats/record_progress.h"
 
 namespace quorbel {
 

@@ -8,8 +8,8 @@
 #include "common/number_format.h"
 #include "config/configuration.h"
 #include "console/console.h"
-#include "stats/caller_statistics.h"
 #include "sources/user_record.h"
+#include "stats/caller_statistics.h"
 #include "support/failure_of.h"
 #include "support/fake_platform.h"
 

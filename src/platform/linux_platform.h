@@ -2,8 +2,8 @@
 // local clock, and handlers that tidy up when the run is interrupted.
 #pragma once
 
-#include "platform/platform.h"
 #include "platform/linux_replacement.h"
+#include "platform/platform.h"
 
 namespace quorbel {
 

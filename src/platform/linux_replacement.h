@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
 #include "platform/linux_descriptor.h"
+#include "platform/platform.h"
 
 namespace quorbel {
 

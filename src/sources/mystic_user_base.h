@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "stats/calendar.h"
 #include "sources/user_base.h"
+#include "stats/calendar.h"
 
 namespace quorbel {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "stats/calendar.h"
 #include "sources/user_base.h"
+#include "stats/calendar.h"
 
 namespace quorbel {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "stats/calendar.h"
 #include "sources/user_base.h"
+#include "stats/calendar.h"
 
 namespace quorbel {
 

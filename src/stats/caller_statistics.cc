@@ -8,9 +8,9 @@
 #include "common/file_failure.h"
 #include "config/configuration.h"
 #include "sources/age.h"
-#include "stats/group_figures.h"
 #include "sources/record_reader.h"
 #include "sources/user_record.h"
+#include "stats/group_figures.h"
 
 namespace quorbel {
 namespace {

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "stats/caller_statistics.h"
-#include "stats/record_progress.h"
 #include "sources/user_base_choice.h"
 #include "sources/user_base_tally.h"
+#include "stats/caller_statistics.h"
+#include "stats/record_progress.h"
 
 namespace quorbel {
 

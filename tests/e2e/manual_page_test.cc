@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "common/run_failure.h"
 #include "app/command_line.h"
+#include "common/run_failure.h"
 #include "support/board_directory.h"
 #include "support/tmux_session.h"
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "stats/calendar.h"
 #include "sources/mystic_user_base.h"
 #include "sources/synchronet_user_base.h"
 #include "sources/wwiv_user_base.h"
+#include "stats/calendar.h"
 
 #ifdef QUORBEL_HAVE_SQLITE
 #include <sqlite3.h>
