@@ -163,7 +163,7 @@ windows-zip: windows
 WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_DIR))/wine WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
 WINDOWS_E2E_FAULTS = UsersDirectoryMissing UsersDirectoryIsAFile UsersDirectoryNameTooLong \
   UserFileIsADirectory DirectoryNamedLikeThePlainScreen
-WINDOWS_E2E = BulletinTest.*:RunTest.*:WindowsTest.*:$\
+WINDOWS_E2E = BulletinTest.*:RunTest.*:WindowsTest.*:TerminalTest.*:$\
   UserBasesTest.Synchronet:UserBasesTest.SynchronetBeforeVersion320:UserBasesTest.Mystic:$\
   UserBasesTest.Wwiv:UserBasesTest.MalformedBasesStopAndLeaveTheOldBulletins:$\
   ScreenFilesTest.RefusedTargetsAreReportedAndNothingElseChanges:$\

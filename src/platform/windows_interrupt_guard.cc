@@ -60,7 +60,8 @@ UINT exit_status_for(DWORD event) {
 BOOL WINAPI on_console_event(DWORD event) {
   hold_lock().lock();  // kept: the main thread makes no further change
   if (temporary_active) DeleteFileW(temporary_path);
-  if (restore_length > 0) {
+  // On a console taken over, restore_console() does what the bytes ask for.
+  if (restore_length > 0 && !console_output_taken()) {
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), restore_bytes, static_cast<DWORD>(restore_length),
               &written, nullptr);

@@ -43,6 +43,10 @@ std::uint64_t WindowsPlatform::monotonic_milliseconds() { return GetTickCount64(
 TerminalSize WindowsPlatform::terminal_size() { return console_size(); }
 
 void WindowsPlatform::write_stdout(std::string_view bytes) {
+  if (stdout_terminal_) {
+    write_console(bytes);
+    return;
+  }
   const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   while (!bytes.empty()) {
     constexpr std::size_t kLargestWrite = 1u << 20;

@@ -1,5 +1,6 @@
 // The program on a real 80x25 terminal (tmux): what the console shows, the
-// key prompt, and the terminal handed back in order.
+// key prompt, and the terminal handed back in order. The Windows build runs
+// here too, under wine, whose console draws its screen buffer into the pane.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,6 +67,9 @@ TEST(TerminalTest, CompleteRunLeavesRowsOneToNineAndTheCursorOnRowTen) {
 }
 
 TEST(TerminalTest, ControlBytesInAConfiguredNameAreDrawnNotObeyed) {
+  if (quorbel_binary().ends_with(".exe")) {
+    GTEST_SKIP() << "Windows refuses such names before they are shown (WindowsTest)";
+  }
   BoardDirectory board;
   board.write_configuration("Board", "", "X\x1b[2J\x07Y");
   board.write("USERS.DAT", user_record(birth_date_for_age(40)));
@@ -76,6 +80,23 @@ TEST(TerminalTest, ControlBytesInAConfiguredNameAreDrawnNotObeyed) {
   EXPECT_EQ(row(session, 1), "Quorbel v1.1");
   EXPECT_EQ(row(session, 8), "Creating Ansi Screen: X\u2190[2J\u2022Y.ANS");
   EXPECT_EQ(row(session, 9), "Creating Mono Screen: X\u2190[2J\u2022Y.BBS");
+}
+
+TEST(TerminalTest, CodePage437LettersInAConfiguredNameAreDrawnAsThePcDrewThem) {
+  BoardDirectory board;
+  board.write_configuration("Board", "",
+                            "\x81"
+                            "BER\xE1\xC9\xB1");
+  board.write("USERS.DAT", user_record(birth_date_for_age(40)));
+  TmuxSession session(board.path(), run_and_hold());
+  ASSERT_TRUE(session.wait_until([&] { return board.exists("exit_status"); }));
+  EXPECT_EQ(board.read("exit_status"), "0\n");
+  EXPECT_EQ(row(session, 8),
+            "Creating Ansi Screen: \u00FC"
+            "BER\u00DF\u2554\u2592.ANS");
+  EXPECT_EQ(row(session, 9),
+            "Creating Mono Screen: \u00FC"
+            "BER\u00DF\u2554\u2592.BBS");
 }
 
 // The picture is the 80x25 screen whatever the window: a smaller one shows the part

@@ -88,7 +88,8 @@ std::string row(const TmuxSession& session, int number) {
 }
 
 std::string run_and_hold(const std::string& arguments) {
-  return "'" + quorbel_binary() + "'" + (arguments.empty() ? "" : " " + arguments) +
+  return binary_runner() + "'" + quorbel_binary() + "'" +
+         (arguments.empty() ? "" : " " + arguments) +
          "; echo $? > exit_status.new; mv exit_status.new exit_status; sleep 60";
 }
 
