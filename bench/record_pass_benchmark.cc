@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "config/configuration.h"
 #include "console/console.h"
 #include "console/progress.h"
 #include "sources/user_record.h"
-#include "stats/caller_statistics.h"
+#include "sources/users_dat.h"
+#include "stats/user_pass.h"
 #include "support/fake_platform.h"
 
 namespace quorbel {
@@ -41,14 +41,12 @@ class BenchPlatform : public FakePlatform {
 void BM_RecordPass(benchmark::State& state) {
   BenchPlatform platform;
   platform.files["USERS.DAT"] = user_file(static_cast<int>(state.range(0)));
-  const Configuration configuration{"Bench Board", "", "", "AGES", "", ""};
   for (auto _ : state) {
     Console console(platform);
     Progress progress(console);
-    CallerStatistics statistics;
-    read_user_file(platform, progress, configuration, platform.date, statistics);
+    const PassTally tally = tally_users(*open_users_dat(platform, "", platform.date), progress);
     console.finish();
-    benchmark::DoNotOptimize(statistics.groups);
+    benchmark::DoNotOptimize(tally.groups);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.counters["stdout_bytes"] =

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "sources/account_source.h"
 #include "sources/mystic_user_base.h"
 #include "sources/synchronet_user_base.h"
-#include "sources/user_base_tally.h"
 #include "support/fake_platform.h"
 #include "support/user_base_fixtures.h"
 
@@ -20,10 +20,9 @@ void read_base(benchmark::State& state, FakePlatform& platform, Open open) {
   const CalendarDate today{2026, 12, 22};
   for (auto _ : state) {
     const auto reader = open(platform);
-    LeftOut left_out;
     UserSlot slot;
-    int ages = 0;
-    while (reader->next(slot)) ages += bulletin_age(slot, today, left_out).value_or(0);
+    float ages = 0;
+    while (reader->next(slot)) ages += account_verdict(slot, today).age;
     benchmark::DoNotOptimize(ages);
   }
   state.SetItemsProcessed(state.iterations() * kUsers);

@@ -14,8 +14,8 @@
 #include "platform/platform.h"
 #include "screens/ansi_palette.h"
 #include "screens/screen_writer.h"
-#include "stats/caller_statistics.h"
-#include "stats/user_base_pass.h"
+#include "sources/user_base_choice.h"
+#include "stats/user_pass.h"
 
 namespace quorbel {
 namespace {
@@ -27,26 +27,23 @@ void run_sequence(Platform& platform, Progress& progress, const RunOptions& opti
             [&] { platform.change_directory(*options.directory); });
   }
   const Configuration configuration = read_configuration(platform);
-  CallerStatistics statistics;
-  clear_counts(statistics.groups);
   const AnsiPalette palette = ansi_palette();
   const LocalDate today = platform.local_date();
-  if (options.user_base) {
-    const LeftOut left_out =
-        read_user_base(platform, progress, *options.user_base, today, statistics);
-    progress.show_left_out(left_out);
-  } else {
-    read_user_file(platform, progress, configuration, today, statistics);
-  }
-  progress.show_average_age(finish_statistics(statistics));
+  const std::unique_ptr<UserSource> users =
+      open_user_source(platform, options.user_base, configuration.users_dir, today);
+  progress.start_pass(users->kind());
+  const PassTally tally = tally_users(*users, progress);
+  progress.finish_pass(tally);
+  const Figures figures = derive_figures(tally);
+  progress.show_average_age(figures.average_age);
 
   const std::string ansi_path = configuration.screen_base + options.ansi_extension;
   progress.show_ansi_screen(ansi_path);
-  write_ansi_screen(platform, ansi_path, configuration, statistics.groups, palette,
+  write_ansi_screen(platform, ansi_path, configuration, figures.groups, palette,
                     options.sauce ? std::optional<LocalDate>(today) : std::nullopt);
   const std::string plain_path = configuration.screen_base + options.plain_extension;
   progress.show_plain_screen(plain_path);
-  write_plain_screen(platform, plain_path, configuration, statistics.groups);
+  write_plain_screen(platform, plain_path, configuration, figures.groups);
   platform.finish_replacements();
 }
 
@@ -102,7 +99,7 @@ int run(Platform& platform, const RunOptions& options) {
       Progress progress(*console);
       run_sequence(platform, progress, options);
     } catch (const std::bad_alloc&) {
-      // The age table is the run's one large allocation, but any may fail.
+      // Any allocation may fail: the readers' buffers, the lists of a base.
       throw RunFailure(Failure::kOutOfMemory, FailureSite::kMemory);
     }
   } catch (const RunFailure& failure) {

@@ -21,6 +21,7 @@ Console::Console(Platform& platform, ConsoleMode mode)
     : platform_(platform),
       quiet_(mode == ConsoleMode::kQuiet),
       redirected_(quiet_ || !platform.stdout_is_terminal()),
+      streaming_(redirected_ && !quiet_),
       display_(kDisplayColumns, kDisplayRows) {
   // Room for a whole block and the line that completes it, so that the
   // buffer is handed over before it ever has to grow.
@@ -54,24 +55,9 @@ void Console::grow(std::size_t more) {
 }
 
 void Console::write_text(std::string_view text, bool line_end) {
-  if (quiet_) return;
-  if (!redirected_) {
-    display_.write_text(text, line_end);
-    after_write();
-    return;
-  }
-  const int columns_left = std::max(kStreamColumns - stream_column_ + 1, 0);
-  if (stream_column_ != 1 && static_cast<int>(text.size()) > columns_left) {
-    append("\r\n");
-    stream_column_ = 1;
-  }
-  append(text);
-  stream_column_ += static_cast<int>(text.size());
-  if (line_end) {
-    append("\r\n");
-    stream_column_ = 1;
-  }
-  if (used_ >= kOutputBlock) flush();
+  if (redirected_) return;  // quiet: nothing is drawn
+  display_.write_text(text, line_end);
+  after_write();
 }
 
 void Console::write_stream(std::string_view bytes) {

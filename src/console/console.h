@@ -33,21 +33,19 @@ class Console {
   void clear_screen();
   void set_colour(int foreground, int background) { display_.set_colour(foreground, background); }
   void move_cursor(int row, int column) { display_.move_cursor(row, column); }
-  // Text at the cursor with the fit rule: text that does not fit in the rest
-  // of the line starts a new one. write_line ends the line after the text.
-  // Redirected text that fits is appended right here: the record pass writes
-  // four pieces a record.
+  // Text at the cursor with the fit rule (starts_new_line). write_line ends
+  // the line after the text. Redirected text is appended right here: the
+  // record pass writes a line a record.
   void write(std::string_view text) {
-    if (fits_stream_line(text.size())) {
-      append(text);
-      stream_column_ += static_cast<int>(text.size());
+    if (streaming_) {
+      stream(text);
     } else {
       write_text(text, false);
     }
   }
   void write_line(std::string_view text) {
-    if (fits_stream_line(text.size())) {
-      append(text);
+    if (streaming_) {
+      stream(text);
       append("\r\n");
       stream_column_ = 1;
       if (used_ >= kOutputBlock) flush();
@@ -72,9 +70,14 @@ class Console {
   // Redirected output keeps the fit rule against the width of a PC text line.
   static constexpr int kStreamColumns = 80;
 
-  bool fits_stream_line(std::size_t size) const {
-    return redirected_ && !quiet_ && stream_column_ <= kStreamColumns + 1 &&
-           size <= static_cast<std::size_t>(kStreamColumns + 1 - stream_column_);
+  // Redirected text keeps the fit rule in the columns it has written since the last line end.
+  void stream(std::string_view text) {
+    if (starts_new_line(stream_column_, text.size(), kStreamColumns)) {
+      append("\r\n");
+      stream_column_ = 1;
+    }
+    append(text);
+    stream_column_ += static_cast<int>(text.size());
   }
   void append(std::string_view bytes) {
     if (bytes.size() > capacity_ - used_) grow(bytes.size());
@@ -99,6 +102,7 @@ class Console {
   Platform& platform_;
   bool quiet_;
   bool redirected_;
+  bool streaming_;  // redirected and not quiet: text goes out as plain lines
   Display display_;
   std::unique_ptr<TerminalView> view_;
   std::string frame_;  // a terminal frame being rendered

@@ -24,8 +24,7 @@ void Display::illegal_function_call() {
 }
 
 void Display::write_text(std::string_view text, bool with_line_end) {
-  const int columns_left = std::max(columns_ - cursor_column_ + 1, 0);
-  if (cursor_column_ != 1 && static_cast<int>(text.size()) > columns_left) line_end();
+  if (starts_new_line(cursor_column_, text.size(), columns_)) line_end();
   for (const char byte : text) put(static_cast<unsigned char>(byte));
   if (with_line_end) line_end();
 }

@@ -3,6 +3,7 @@
 // the last, inside which line ends scroll.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,14 @@ struct Cell {
   std::uint8_t background = 0;
   bool operator==(const Cell&) const = default;
 };
+
+// The fit rule of written text: text that does not fit in the rest of a line
+// that already holds something starts a new line; on an empty line it is
+// written whole. `column` is where the text would start (columns + 1 past the edge).
+inline bool starts_new_line(int column, std::size_t size, int columns) {
+  const int columns_left = columns + 1 - column;
+  return column != 1 && size > static_cast<std::size_t>(columns_left > 0 ? columns_left : 0);
+}
 
 class Display {
  public:

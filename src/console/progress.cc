@@ -23,29 +23,33 @@ constexpr int kPlainScreenRow = 9;
 
 }  // namespace
 
-Progress::RecordNumberText::RecordNumberText() { set(" 0 "); }
-
-void Progress::RecordNumberText::set(std::string_view text) {
-  start_ = kSize - static_cast<int>(text.size());
-  text.copy(chars_ + start_, text.size());
+Progress::RecordLine::RecordLine() {
+  std::string_view("Calculating age of user number").copy(chars_, kLabelSize);
+  set(" 0 ");
 }
 
-std::string_view Progress::RecordNumberText::carry_or_convert(int record_number) {
+void Progress::RecordLine::set(std::string_view number_text) {
+  number_text.copy(chars_ + kLabelSize, number_text.size());
+  end_ = kLabelSize + number_text.size();
+  std::string_view("...").copy(chars_ + end_, kEllipsisSize);
+  end_ += kEllipsisSize;
+}
+
+std::string_view Progress::RecordLine::carry_or_convert(int record_number) {
+  // The digits stand after the number's sign blank, up to its trailing blank.
+  std::size_t digit = end_ - kLastDigitFromEnd;
   if (number_ >= 0 && record_number == number_ + 1 && record_number <= kLargestCounted) {
-    // The digits stand from start_ + 1 to the trailing blank.
-    int digit = kSize - 2;
-    while (digit > start_ && chars_[digit] == '9') chars_[digit--] = '0';
-    if (digit == start_) {
-      chars_[digit] = '1';
-      chars_[--start_] = ' ';
-    } else {
-      ++chars_[digit];
-    }
+    while (digit > kLabelSize && chars_[digit] == '9') chars_[digit--] = '0';
+  }
+  if (digit > kLabelSize && number_ >= 0 && record_number == number_ + 1 &&
+      record_number <= kLargestCounted) {
+    ++chars_[digit];
   } else {
+    // Another step, or one more digit: converted afresh.
     set(printed_number(static_cast<float>(record_number)));
   }
   number_ = record_number;
-  return {chars_ + start_, static_cast<std::size_t>(kSize - start_)};
+  return {chars_, end_};
 }
 
 void Progress::show_banner() {
@@ -62,13 +66,24 @@ void Progress::show_banner() {
 }
 
 void Progress::record_reached(int record_number) {
+  const std::string_view line = record_line_.text_for(record_number);
+  // Colours and rows do not show in a stream: the line goes out whole.
+  if (console_.redirected()) {
+    console_.write_line(line);
+    return;
+  }
   console_.move_cursor(kRecordRow, 1);
   console_.set_colour(kBrightWhite, kBlack);
-  console_.write("Calculating age of user number");
+  console_.write(line.substr(0, RecordLine::kLabelSize));
   console_.set_colour(kLightCyan, kBlack);
-  console_.write(record_number_text_.text_for(record_number));
+  console_.write(line.substr(RecordLine::kLabelSize,
+                             line.size() - RecordLine::kLabelSize - RecordLine::kEllipsisSize));
   console_.set_colour(kBrightWhite, kBlack);
-  console_.write_line("...");
+  console_.write_line(line.substr(line.size() - RecordLine::kEllipsisSize));
+}
+
+void Progress::finish_pass(const PassTally& tally) {
+  if (source_kind_ == SourceKind::kPackageBase) show_left_out(tally.left_out);
 }
 
 void Progress::show_left_out(const LeftOut& left_out) {

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "sources/user_base_tally.h"
 #include "stats/record_progress.h"
+#include "stats/user_pass.h"
 
 namespace quorbel {
 
@@ -22,10 +22,12 @@ class Progress final : public RecordProgress {
   void show_banner();
   // "Calculating age of user number N ..." on row 5.
   void record_reached(int record_number) override;
+  // Before the pass: how it is shown depends on the kind of source.
+  void start_pass(SourceKind kind) { source_kind_ = kind; }
   // After the pass over another package's user base, on row 7: how many
   // accounts the bulletin leaves out and why. The cursor goes back to where
   // the pass left it, for the average.
-  void show_left_out(const LeftOut& left_out);
+  void finish_pass(const PassTally& tally);
   // The average where the pass left the cursor, then the percentages step over it.
   void show_average_age(float average_age);
   // "Creating Ansi Screen: NAME" on row 8 and "Creating Mono Screen: NAME" on row 9.
@@ -33,38 +35,48 @@ class Progress final : public RecordProgress {
   void show_plain_screen(std::string_view file_name);
 
  private:
-  // The record number as printed_number shows it (" 1234 "), counted up in
-  // decimal from the last one instead of converted anew for every record.
-  class RecordNumberText {
+  // "Calculating age of user number N ...", N as printed_number shows it
+  // (" 1234 "), counted up in decimal from the last one instead of converted
+  // anew for every record.
+  class RecordLine {
    public:
-    RecordNumberText();
+    RecordLine();
     std::string_view text_for(int record_number) {
       // Nine times in ten only the last digit moves.
       if (record_number == number_ + 1 && number_ >= 0 && record_number <= kLargestCounted &&
-          chars_[kSize - 2] != '9') {
-        ++chars_[kSize - 2];
+          chars_[end_ - kLastDigitFromEnd] != '9') {
+        ++chars_[end_ - kLastDigitFromEnd];
         number_ = record_number;
-        return {chars_ + start_, static_cast<std::size_t>(kSize - start_)};
+        return {chars_, end_};
       }
       return carry_or_convert(record_number);
     }
+    // The parts of the line as shown in their colours: label, number, ellipsis.
+    static constexpr std::size_t kLabelSize = 30;
+    static constexpr std::size_t kEllipsisSize = 3;
 
    private:
     std::string_view carry_or_convert(int record_number);
-    void set(std::string_view text);
+    void set(std::string_view number_text);
 
     // Up to here the float printed_number takes is whole and in fixed form.
     static constexpr int kLargestCounted = 9999999;
-    static constexpr int kSize = 16;  // the longest printed_number has 15 characters
+    // The longest printed_number has 15 characters.
+    static constexpr std::size_t kSize = kLabelSize + 15 + kEllipsisSize;
+    // The last digit stands before the number's trailing blank and the ellipsis.
+    static constexpr std::size_t kLastDigitFromEnd = kEllipsisSize + 2;
     char chars_[kSize];
-    int start_ = kSize;  // the text is chars_[start_] to the end: sign, digits, blank
-    int number_ = 0;     // the number the text shows; negative: not counted from
+    std::size_t end_ = 0;  // the line is chars_[0] to chars_[end_]
+    int number_ = 0;       // the number the line shows; negative: not counted from
   };
 
   void show_screen(int row, std::string_view label, std::string_view file_name);
 
+  void show_left_out(const LeftOut& left_out);
+
   Console& console_;
-  RecordNumberText record_number_text_;
+  RecordLine record_line_;
+  SourceKind source_kind_ = SourceKind::kBoardUserFile;
 };
 
 }  // namespace quorbel

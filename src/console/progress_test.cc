@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "common/number_format.h"
-#include "config/configuration.h"
 #include "console/console.h"
 #include "sources/user_record.h"
-#include "stats/caller_statistics.h"
+#include "sources/users_dat.h"
 #include "support/failure_of.h"
 #include "support/fake_platform.h"
+#include "support/listed_source.h"
 
 namespace quorbel {
 namespace {
@@ -27,22 +27,11 @@ std::string progress_line(int record_number) {
   return "Calculating age of user number " + std::to_string(record_number) + " ...\r\n";
 }
 
-// The statistics of a pass that stored these ages, one a record.
-CallerStatistics statistics_of(const std::vector<float>& ages) {
-  CallerStatistics statistics;
-  statistics.user_count = static_cast<float>(ages.size());
-  statistics.age_table.assign(1, 0.0F);
-  statistics.age_table.insert(statistics.age_table.end(), ages.begin(), ages.end());
-  statistics.records_read = static_cast<int>(ages.size());
-  for (const float age : ages) tally_age(statistics.groups, age);
-  return statistics;
-}
-
 // The record pass and the statistics shown through the console, redirected.
 class ProgressTest : public testing::Test {
  protected:
-  void read() { read_user_file(platform, progress, Configuration{}, kToday, statistics); }
-  void finish() { progress.show_average_age(finish_statistics(statistics)); }
+  void read() { tally = tally_users(*open_users_dat(platform, "", kToday), progress); }
+  void finish() { progress.show_average_age(derive_figures(tally).average_age); }
 
   std::string console_output() {
     console.flush();
@@ -52,7 +41,7 @@ class ProgressTest : public testing::Test {
   FakePlatform platform;
   Console console{platform};
   Progress progress{console};
-  CallerStatistics statistics;
+  PassTally tally;
 };
 
 TEST_F(ProgressTest, EveryRecordGetsItsLine) {
@@ -85,8 +74,7 @@ TEST(ProgressAverageTest, AverageIsPrintedLikeEveryConsoleNumber) {
     FakePlatform fresh;
     Console fresh_console(fresh);
     Progress fresh_progress(fresh_console);
-    CallerStatistics ages = statistics_of(c.ages);
-    fresh_progress.show_average_age(finish_statistics(ages));
+    fresh_progress.show_average_age(derive_figures(tally_of_ages(c.ages)).average_age);
     fresh_console.flush();
     EXPECT_EQ(fresh.stdout_bytes, c.output);
   }
@@ -135,8 +123,7 @@ TEST(ProgressOnTerminalTest, RecordRowShowsTheLastRecordInItsColours) {
   Console console(platform);
   Progress progress(console);
   console.clear_screen();
-  CallerStatistics statistics;
-  read_user_file(platform, progress, Configuration{}, kToday, statistics);
+  tally_users(*open_users_dat(platform, "", kToday), progress);
 
   const Display& display = console.display();
   const std::string line = "Calculating age of user number 1000 ...";
@@ -161,8 +148,7 @@ TEST(ProgressOnTerminalTest, PercentagesLineCoversTheAverage) {
   Progress progress(console);
   console.clear_screen();
   console.move_cursor(6, 1);
-  CallerStatistics statistics = statistics_of({10, 20, 31});
-  progress.show_average_age(finish_statistics(statistics));
+  progress.show_average_age(derive_figures(tally_of_ages({10, 20, 31})).average_age);
 
   const Display& display = console.display();
   const std::string line = "Calculating percentages ...";

@@ -24,11 +24,6 @@ void put_digits(char* out, int count, int value) {
   }
 }
 
-// A piece of a field that may be cut short.
-std::string_view piece_of(std::string_view field, std::size_t offset) {
-  return offset < field.size() ? field.substr(offset, kBirthPieceLength) : std::string_view();
-}
-
 }  // namespace
 
 DateNumbers current_date_numbers(const LocalDate& today) {
@@ -41,19 +36,6 @@ DateNumbers current_date_numbers(const LocalDate& today) {
   const std::string_view date_text(text, kDateTextLength);
   return {text_value(piece(date_text, 1)), text_value(piece(date_text, 4)),
           text_value(piece(date_text, 9))};
-}
-
-DateNumbers birth_date_numbers(std::string_view birth_date) {
-  // Braces keep the order: month, day, year, as the run meets their faults.
-  if (birth_date.size() >= kBirthYearOffset + kBirthPieceLength) {
-    const char* const field = birth_date.data();
-    return {text_value({field + kBirthMonthOffset, kBirthPieceLength}),
-            text_value({field + kBirthDayOffset, kBirthPieceLength}),
-            text_value({field + kBirthYearOffset, kBirthPieceLength})};
-  }
-  return {text_value(piece_of(birth_date, kBirthMonthOffset)),
-          text_value(piece_of(birth_date, kBirthDayOffset)),
-          text_value(piece_of(birth_date, kBirthYearOffset))};
 }
 
 }  // namespace quorbel

@@ -1,10 +1,13 @@
 // A user's age in whole years from the birth date of the user record.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "common/arithmetic.h"
 #include "platform/platform.h"
+#include "sources/text_value.h"
+#include "sources/user_record.h"
 
 namespace quorbel {
 
@@ -19,9 +22,26 @@ struct DateNumbers {
 // The current date cut from its "MM-DD-YYYY" text: month, day, last two digits of the year.
 DateNumbers current_date_numbers(const LocalDate& today);
 
+// A piece of a field that may be cut short.
+inline std::string_view birth_piece_of(std::string_view field, std::size_t offset) {
+  return offset < field.size() ? field.substr(offset, kBirthPieceLength) : std::string_view();
+}
+
 // The pieces of a 9-byte birth_date field: characters 1-2, 4-5 and 7-8. All
-// three are converted, so a type mark in any of them stops the run.
-DateNumbers birth_date_numbers(std::string_view birth_date);
+// three are converted, so a type mark in any of them stops the run. Inline:
+// the record pass ages every record.
+inline DateNumbers birth_date_numbers(std::string_view birth_date) {
+  // Braces keep the order: month, day, year, as the run meets their faults.
+  if (birth_date.size() >= kBirthYearOffset + kBirthPieceLength) {
+    const char* const field = birth_date.data();
+    return {text_value({field + kBirthMonthOffset, kBirthPieceLength}),
+            text_value({field + kBirthDayOffset, kBirthPieceLength}),
+            text_value({field + kBirthYearOffset, kBirthPieceLength})};
+  }
+  return {text_value(birth_piece_of(birth_date, kBirthMonthOffset)),
+          text_value(birth_piece_of(birth_date, kBirthDayOffset)),
+          text_value(birth_piece_of(birth_date, kBirthYearOffset))};
+}
 
 // The difference of the two-digit years, one less before this year's birthday;
 // a negative result is taken as a birth in the century before and gets 100 added.

@@ -1,7 +1,7 @@
 #include "sources/mystic_user_base.h"
 
-#include "sources/fixed_record_stream.h"
 #include "sources/little_endian.h"
+#include "sources/record_stream.h"
 
 namespace quorbel {
 namespace {
@@ -10,8 +10,8 @@ class MysticReader : public UserBaseReader {
  public:
   MysticReader(Platform& platform, const std::string& path)
       : file_(open_user_base(platform, path)),
-        slots_(whole_record_count(*file_, kMysticRecordSize)),
-        records_(*file_, kMysticRecordSize, slots_) {}
+        slots_(whole_record_count(*file_, kMysticRecordSize, CutShort::kFails)),
+        records_(*file_, kMysticRecordSize, slots_, CutShort::kFails) {}
 
   std::uint64_t slot_count() const override { return slots_; }
 
@@ -29,7 +29,7 @@ class MysticReader : public UserBaseReader {
  private:
   std::unique_ptr<InputFile> file_;
   std::uint64_t slots_;
-  FixedRecordStream records_;
+  RecordStream records_;
   std::uint64_t read_ = 0;
 };
 

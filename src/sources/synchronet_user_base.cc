@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "sources/fixed_record_stream.h"
+#include "sources/record_stream.h"
 
 namespace quorbel {
 namespace {
@@ -49,8 +49,8 @@ class SynchronetReader : public UserBaseReader {
       : platform_(platform),
         path_(std::move(path)),
         file_(open_user_base(platform_, path_)),
-        slots_(whole_record_count(*file_, kRecordSize)),
-        records_(*file_, kRecordSize, slots_),
+        slots_(whole_record_count(*file_, kRecordSize, CutShort::kFails)),
+        records_(*file_, kRecordSize, slots_, CutShort::kFails),
         order_(order),
         this_year_(this_year) {}
 
@@ -73,7 +73,8 @@ class SynchronetReader : public UserBaseReader {
   // The record of the slot just handed out, read afresh from a new open.
   std::string_view reread_record() {
     reread_file_ = open_user_base(platform_, path_);
-    reread_records_ = std::make_unique<FixedRecordStream>(*reread_file_, kRecordSize, next_index_);
+    reread_records_ =
+        std::make_unique<RecordStream>(*reread_file_, kRecordSize, next_index_, CutShort::kFails);
     for (std::uint64_t skipped = 1; skipped < next_index_; ++skipped) reread_records_->next();
     return reread_records_->next();
   }
@@ -82,12 +83,12 @@ class SynchronetReader : public UserBaseReader {
   std::string path_;
   std::unique_ptr<InputFile> file_;
   std::uint64_t slots_;
-  FixedRecordStream records_;
+  RecordStream records_;
   std::uint64_t next_index_ = 0;
   DateOrder order_;
   int this_year_;
   std::unique_ptr<InputFile> reread_file_;
-  std::unique_ptr<FixedRecordStream> reread_records_;
+  std::unique_ptr<RecordStream> reread_records_;
 };
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <array>
 
+#include "sources/account_source.h"
 #include "sources/enigma_user_base.h"
 #include "sources/mystic_user_base.h"
 #include "sources/synchronet_user_base.h"
+#include "sources/users_dat.h"
 #include "sources/wwiv_user_base.h"
 
 namespace quorbel {
@@ -62,6 +64,14 @@ std::unique_ptr<UserBaseReader> open_user_base_reader(Platform& platform,
       return open_wwiv_users(platform, source.path);
   }
   return nullptr;
+}
+
+std::unique_ptr<UserSource> open_user_source(Platform& platform,
+                                             const std::optional<UserBaseSource>& user_base,
+                                             const std::string& users_dir, const LocalDate& today) {
+  if (!user_base) return open_users_dat(platform, users_dir, today);
+  const CalendarDate date = calendar_date(today);
+  return account_source(open_user_base_reader(platform, *user_base, date), date);
 }
 
 }  // namespace quorbel

@@ -1,5 +1,5 @@
-// Which user base a run reads: the FORMAT:PATH of the command line and the
-// reader it opens.
+// Which users a run reads: the FORMAT:PATH of the command line, the reader it
+// opens, and the source the pass takes.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "sources/user_base.h"
 #include "stats/calendar.h"
+#include "stats/user_source.h"
 
 namespace quorbel {
 
@@ -43,5 +44,11 @@ inline constexpr const char* kSynchronetMainIni = "main.ini";
 std::unique_ptr<UserBaseReader> open_user_base_reader(Platform& platform,
                                                       const UserBaseSource& source,
                                                       const CalendarDate& today);
+
+// The users of a run: `user_base` when the command line names one, else the
+// board's users_dir + USERS.DAT.
+std::unique_ptr<UserSource> open_user_source(Platform& platform,
+                                             const std::optional<UserBaseSource>& user_base,
+                                             const std::string& users_dir, const LocalDate& today);
 
 }  // namespace quorbel

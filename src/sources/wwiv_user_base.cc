@@ -4,8 +4,8 @@
 
 #include "common/file_failure.h"
 #include "common/run_failure.h"
-#include "sources/fixed_record_stream.h"
 #include "sources/little_endian.h"
+#include "sources/record_stream.h"
 
 namespace quorbel {
 namespace {
@@ -27,10 +27,10 @@ class WwivReader : public UserBaseReader {
         at_site(FailureSite::kOpenUserFile, FileStep::kOpenExisting,
                 [&] { return platform.try_shared_lock(path, kWwivLockWaitMilliseconds); });
     if (!lock) throw RunFailure(Failure::kPermissionDenied, FailureSite::kOpenUserFile);
-    const std::uint64_t records = whole_record_count(*file, kWwivRecordSize);
+    const std::uint64_t records = whole_record_count(*file, kWwivRecordSize, CutShort::kFails);
     if (records < 2) return;
     users_.reserve(static_cast<std::size_t>(records - 1));
-    FixedRecordStream stream(*file, kWwivRecordSize, records);
+    RecordStream stream(*file, kWwivRecordSize, records, CutShort::kFails);
     stream.next();  // record 0 holds no user
     for (std::uint64_t number = 1; number < records; ++number) {
       const std::string_view record = stream.next();

@@ -25,8 +25,6 @@ void clear_counts(GroupTable& groups) {
   for (GroupStats& group : groups) group.count = 0;
 }
 
-namespace {
-
 int group_of(float age) {
   for (int next = 1; next < kGroupCount; ++next) {
     if (age < age_groups[next].lower_bound) return next - 1;
@@ -34,9 +32,7 @@ int group_of(float age) {
   return kGroupCount - 1;
 }
 
-// The group of every whole age below this, worked out once from the bounds:
-// nearly every age is one of them.
-constexpr int kTabledAges = 128;
+namespace {
 
 std::array<std::uint8_t, kTabledAges> group_of_whole_ages() {
   std::array<std::uint8_t, kTabledAges> groups{};
@@ -46,14 +42,8 @@ std::array<std::uint8_t, kTabledAges> group_of_whole_ages() {
   return groups;
 }
 
-const std::array<std::uint8_t, kTabledAges> kGroupOfWholeAge = group_of_whole_ages();
-
 }  // namespace
 
-void tally_age(GroupTable& groups, float age) {
-  const bool tabled =
-      age >= 0 && age < kTabledAges && age == static_cast<float>(static_cast<int>(age));
-  groups[tabled ? kGroupOfWholeAge[static_cast<int>(age)] : group_of(age)].count += 1;
-}
+const std::array<std::uint8_t, kTabledAges> group_of_whole_age = group_of_whole_ages();
 
 }  // namespace quorbel

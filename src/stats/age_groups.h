@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace quorbel {
@@ -24,7 +25,21 @@ using GroupTable = std::array<GroupStats, kGroupCount>;
 extern const std::array<AgeGroup, kGroupCount> age_groups;
 
 void clear_counts(GroupTable& groups);
-// Counts the age in the first group whose successor's lower bound it stays below.
-void tally_age(GroupTable& groups, float age);
+
+// The group of an age by the bounds: the first group whose successor's lower
+// bound the age stays below.
+int group_of(float age);
+
+// The group of every whole age below this, worked out once from the bounds:
+// nearly every age is one of them.
+inline constexpr int kTabledAges = 128;
+extern const std::array<std::uint8_t, kTabledAges> group_of_whole_age;
+
+// Counts the age in its group. Inline: the pass tallies every user.
+inline void tally_age(GroupTable& groups, float age) {
+  const bool tabled =
+      age >= 0 && age < kTabledAges && age == static_cast<float>(static_cast<int>(age));
+  groups[tabled ? group_of_whole_age[static_cast<int>(age)] : group_of(age)].count += 1;
+}
 
 }  // namespace quorbel
