@@ -66,6 +66,10 @@ void Progress::show_banner() {
 }
 
 void Progress::record_reached(int record_number) {
+  if (console_.redirected() && source_kind_ == SourceKind::kPackageBase) {
+    unshown_record_ = record_number;
+    return;
+  }
   const std::string_view line = record_line_.text_for(record_number);
   // Colours and rows do not show in a stream: the line goes out whole.
   if (console_.redirected()) {
@@ -83,7 +87,12 @@ void Progress::record_reached(int record_number) {
 }
 
 void Progress::finish_pass(const PassTally& tally) {
-  if (source_kind_ == SourceKind::kPackageBase) show_left_out(tally.left_out);
+  if (source_kind_ != SourceKind::kPackageBase) return;
+  if (unshown_record_) {
+    console_.write_line(record_line_.text_for(*unshown_record_));
+    unshown_record_.reset();
+  }
+  show_left_out(tally.left_out);
 }
 
 void Progress::show_left_out(const LeftOut& left_out) {

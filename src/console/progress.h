@@ -5,6 +5,7 @@
 // reader of another user base may want to show after its pass.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "console/console.h"
@@ -20,7 +21,9 @@ class Progress final : public RecordProgress {
   // The banner and "Pulling data from configuration file ...", on the
   // terminal before the file is touched.
   void show_banner();
-  // "Calculating age of user number N ..." on row 5.
+  // "Calculating age of user number N ..." on row 5. Redirected, the pass over
+  // another package's base shows it once, for the last slot (finish_pass), so
+  // that the output does not grow with the base.
   void record_reached(int record_number) override;
   // Before the pass: how it is shown depends on the kind of source.
   void start_pass(SourceKind kind) { source_kind_ = kind; }
@@ -77,6 +80,8 @@ class Progress final : public RecordProgress {
   Console& console_;
   RecordLine record_line_;
   SourceKind source_kind_ = SourceKind::kBoardUserFile;
+  // Redirected over a package's base: the last slot reached, not yet shown.
+  std::optional<int> unshown_record_;
 };
 
 }  // namespace quorbel

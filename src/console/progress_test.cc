@@ -116,6 +116,40 @@ TEST_F(ProgressTest, CountedRecordNumbersReadLikeConvertedOnes) {
   EXPECT_EQ(console_output(), expected);
 }
 
+TEST(ProgressOfAPackageBaseTest, RedirectedShowsTheLastSlotOnceThenWhoIsLeftOut) {
+  FakePlatform platform;
+  Console console(platform);
+  Progress progress(console);
+  progress.start_pass(SourceKind::kPackageBase);
+  std::vector<ListedSlot> slots = aged_slots({30, 40});
+  for (std::uint32_t number = 3; number <= 100000; ++number) {
+    slots.push_back({number, {SlotVerdict::Kind::kNoBirthDate, 0}});
+  }
+  slots.push_back({123456, {SlotVerdict::Kind::kNotCounted, 0}});
+  ListedSource source(slots);
+  progress.finish_pass(tally_users(source, progress));
+  console.flush();
+  EXPECT_EQ(platform.stdout_bytes, progress_line(123456) +
+                                       "Left out: 1 deleted or inactive, 99998 without a valid "
+                                       "birth date\r\n");
+}
+
+TEST(ProgressOfAPackageBaseTest, TerminalShowsEverySlotOnItsRow) {
+  FakePlatform platform;
+  platform.stdout_terminal = true;
+  Console console(platform);
+  Progress progress(console);
+  console.clear_screen();
+  progress.start_pass(SourceKind::kPackageBase);
+  ListedSource source(aged_slots({30, 40, 50}));
+  const PassTally tally = tally_users(source, progress);
+  std::string row;
+  for (int column = 1; column <= 39; ++column) row += console.display().cell(5, column).character;
+  EXPECT_EQ(row, "Calculating age of user number 3 ...   ");
+  progress.finish_pass(tally);
+  EXPECT_EQ(console.display().cell(7, 1).character, 'L');
+}
+
 TEST(ProgressOnTerminalTest, RecordRowShowsTheLastRecordInItsColours) {
   FakePlatform platform;
   platform.stdout_terminal = true;

@@ -71,12 +71,25 @@ std::string ccyymmdd(int year) {
   return text;
 }
 
-// The run over the board's base `file` read as `format`: the four callers, and the base
-// left as it was.
+// The redirected output of a run over a package's base shows the record row
+// once, for the last slot, however many slots the base has.
+void expect_one_record_line(const std::string& output, int last_slot) {
+  const std::string label = "Calculating age of user number";
+  const std::size_t first = output.find(label);
+  ASSERT_NE(first, std::string::npos) << output;
+  EXPECT_EQ(output.find(label, first + 1), std::string::npos) << output;
+  EXPECT_EQ(output.substr(first, output.find("\r\n", first) - first),
+            label + " " + std::to_string(last_slot) + " ...");
+}
+
+// The run over the board's base `file` read as `format`: the four callers, the
+// record row once for `last_slot`, and the base left as it was.
 void expect_four_callers_from(const BoardDirectory& board, const std::string& format,
-                              const std::string& file) {
+                              const std::string& file, int last_slot) {
   const std::string base = board.read(file);
-  expect_four_callers(board, board.run_with({"--users", format + ":" + file}));
+  const RunResult result = board.run_with({"--users", format + ":" + file});
+  expect_four_callers(board, result);
+  expect_one_record_line(result.output, last_slot);
   EXPECT_EQ(board.read(file), base);
 }
 
@@ -91,7 +104,7 @@ TEST(UserBasesTest, Synchronet) {
                               synchronet_tab_record(5, ccyymmdd(birth_year(40)), "1") +
                               synchronet_tab_record(6, ccyymmdd(birth_year(40)), "40") +
                               synchronet_tab_record(7, ""));
-  expect_four_callers_from(board, "synchronet", "user.tab");
+  expect_four_callers_from(board, "synchronet", "user.tab", 7);
 }
 
 TEST(UserBasesTest, SynchronetBeforeVersion320) {
@@ -103,7 +116,7 @@ TEST(UserBasesTest, SynchronetBeforeVersion320) {
       synchronet_dat_record(ccyymmdd(birth_year(8))) + synchronet_dat_record("01/01/" + yy) +
           synchronet_dat_record("01/01/" + yy) + synchronet_dat_record(ccyymmdd(birth_year(70))) +
           synchronet_dat_record(ccyymmdd(birth_year(40)), 0x41) + synchronet_dat_record("not set"));
-  expect_four_callers_from(board, "synchronet-dat", "user.dat");
+  expect_four_callers_from(board, "synchronet-dat", "user.dat", 6);
 }
 
 TEST(UserBasesTest, Mystic) {
@@ -116,7 +129,7 @@ TEST(UserBasesTest, Mystic) {
                                mystic_record(julian_day(birth_year(40), 1, 1), 0x04) +
                                mystic_record(julian_day(birth_year(40), 1, 1), 0x100) +
                                mystic_record(0));
-  expect_four_callers_from(board, "mystic", "users.dat");
+  expect_four_callers_from(board, "mystic", "users.dat", 7);
 }
 
 TEST(UserBasesTest, Wwiv) {
@@ -128,7 +141,7 @@ TEST(UserBasesTest, Wwiv) {
   board.write("user.lst",
               wwiv_user_list({record(8), record(30), record(30), record(70), record(40, 0x01),
                               record(40, 0x02), wwiv_record(0, 0, 0)}));
-  expect_four_callers_from(board, "wwiv", "user.lst");
+  expect_four_callers_from(board, "wwiv", "user.lst", 7);
 }
 
 #ifdef QUORBEL_HAVE_SQLITE
@@ -172,6 +185,24 @@ TEST(UserBasesTest, EnigmaWithRowsInTheLogAndAWriterAtWork) {
   sqlite3_close(writer);
 }
 #endif
+
+TEST(UserBasesTest, RedirectedOutputDoesNotGrowWithTheBase) {
+  std::string sizes[2];
+  const int slots[2] = {5, 20000};
+  for (int run = 0; run < 2; ++run) {
+    BoardDirectory board;
+    board.write_configuration("WWIV Board", "", "AGES");
+    std::vector<std::string> records(static_cast<std::size_t>(slots[run]), wwiv_record(0, 0, 0));
+    records.front() = wwiv_record(1, 1, static_cast<std::uint8_t>(birth_year(30) - 1900));
+    board.write("user.lst", wwiv_user_list(records));
+    const RunResult result = board.run_with({"--users", "wwiv:user.lst"});
+    ASSERT_EQ(result.exit_status, 0) << result.output;
+    expect_one_record_line(result.output, slots[run]);
+    sizes[run] = result.output;
+  }
+  // The same lines; only the last slot's number and the count left out are longer.
+  EXPECT_EQ(sizes[1].size(), sizes[0].size() + 8);
+}
 
 TEST(UserBasesTest, MalformedBasesStopAndLeaveTheOldBulletins) {
   std::string torn = synchronet_tab_record(1, "19750314");
