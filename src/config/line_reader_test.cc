@@ -117,6 +117,7 @@ TEST(LineReaderTest, DataEndsAtTheLengthFoundAtTheStart) {
       return size;
     }
     std::uint64_t length() override { return 100000; }
+    void seek(std::uint64_t) override {}
   } file;
   LineReader reader(file);
   EXPECT_EQ(reader.read_line(), "");

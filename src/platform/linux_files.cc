@@ -25,6 +25,10 @@ class PosixInputFile : public InputFile {
     return static_cast<std::size_t>(count);
   }
 
+  void seek(std::uint64_t offset) override {
+    if (lseek(fd_.get(), static_cast<off_t>(offset), SEEK_SET) < 0) throw_file_error(errno);
+  }
+
   std::uint64_t length() override {
     struct stat status {};
     if (fstat(fd_.get(), &status) != 0) throw_file_error(errno);

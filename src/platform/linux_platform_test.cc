@@ -71,6 +71,17 @@ TEST_F(PosixPlatformTest, InputsAreReadWholeAndAMissingOneIsMadeEmpty) {
   EXPECT_TRUE(S_ISREG(mode_of("USERS.DAT")));
 }
 
+TEST_F(PosixPlatformTest, AnInputIsReadOnFromWhereItIsMoved) {
+  write("user.tab", "record 1|record 2|record 3|");
+  const auto file = platform.open_existing(path("user.tab"));
+  file->seek(18);
+  EXPECT_EQ(read_all(*file), "record 3|");
+  file->seek(9);
+  EXPECT_EQ(read_all(*file), "record 2|record 3|");
+  file->seek(1000);
+  EXPECT_EQ(read_all(*file), "");
+}
+
 TEST_F(PosixPlatformTest, RefusedInputsCarryTheirReason) {
   ASSERT_EQ(mkdir(path("dir").c_str(), 0755), 0);
   ASSERT_EQ(mkfifo(path("fifo").c_str(), 0644), 0);

@@ -69,6 +69,8 @@ class InputFile {
   // Reads up to `size` bytes; returns 0 only at the end of the file.
   virtual std::size_t read(char* buffer, std::size_t size) = 0;
   virtual std::uint64_t length() = 0;
+  // Moves the position to `offset` bytes from the start; past the end, reads give 0.
+  virtual void seek(std::uint64_t offset) = 0;
 };
 
 // A screen file being replaced. Nothing is visible under the target's name

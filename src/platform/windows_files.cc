@@ -49,6 +49,12 @@ class WindowsInputFile : public InputFile {
     return count;
   }
 
+  void seek(std::uint64_t offset) override {
+    LARGE_INTEGER position{};
+    position.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(handle_, position, nullptr, FILE_BEGIN)) fail_with_windows_error();
+  }
+
   std::uint64_t length() override {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(handle_, &size)) fail_with_windows_error();

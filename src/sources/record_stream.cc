@@ -26,7 +26,10 @@ RecordStream::RecordStream(InputFile& file, std::size_t record_size, std::uint64
                            CutShort cut_short)
     : file_(file),
       record_size_(record_size),
-      block_size_(std::max<std::size_t>(1, kBlockTarget / record_size) * record_size),
+      block_size_(static_cast<std::size_t>(
+          std::min<std::uint64_t>(std::max<std::size_t>(1, kBlockTarget / record_size),
+                                  std::max<std::uint64_t>(1, record_count)) *
+          record_size)),
       cut_short_(cut_short),
       unrequested_bytes_(record_count * record_size),
       buffer_(std::make_unique_for_overwrite<char[]>(block_size_)) {}

@@ -28,6 +28,7 @@ class TricklingFile : public InputFile {
     return count;
   }
   std::uint64_t length() override { return content_.size(); }
+  void seek(std::uint64_t offset) override { position_ = static_cast<std::size_t>(offset); }
 
   std::size_t bytes_given() const { return position_; }
   // Reads from this byte on are refused by the disk.

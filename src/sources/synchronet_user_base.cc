@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "common/file_failure.h"
 #include "sources/record_stream.h"
 
 namespace quorbel {
@@ -60,7 +61,7 @@ class SynchronetReader : public UserBaseReader {
     if (next_index_ == slots_) return false;
     ++next_index_;
     RecordFields fields = kFieldsOf(records_.next());
-    if (!fields.complete) fields = kFieldsOf(reread_record());
+    if (!fields.complete && rereads_left_ > 0) fields = kFieldsOf(reread_record());
     if (!fields.complete) fail_foreign_base();
     slot.user_number = static_cast<std::uint32_t>(next_index_);
     slot.counted =
@@ -70,12 +71,15 @@ class SynchronetReader : public UserBaseReader {
   }
 
  private:
-  // The record of the slot just handed out, read afresh from a new open.
+  // The record of the slot just handed out, read afresh from a new open at
+  // its own place in the file.
   std::string_view reread_record() {
+    --rereads_left_;
     reread_file_ = open_user_base(platform_, path_);
+    at_site(FailureSite::kReadUserRecord, FileStep::kRead,
+            [&] { reread_file_->seek((next_index_ - 1) * kRecordSize); });
     reread_records_ =
-        std::make_unique<RecordStream>(*reread_file_, kRecordSize, next_index_, CutShort::kFails);
-    for (std::uint64_t skipped = 1; skipped < next_index_; ++skipped) reread_records_->next();
+        std::make_unique<RecordStream>(*reread_file_, kRecordSize, 1, CutShort::kFails);
     return reread_records_->next();
   }
 
@@ -87,6 +91,7 @@ class SynchronetReader : public UserBaseReader {
   std::uint64_t next_index_ = 0;
   DateOrder order_;
   int this_year_;
+  int rereads_left_ = kSynchronetMostRereads;
   std::unique_ptr<InputFile> reread_file_;
   std::unique_ptr<RecordStream> reread_records_;
 };

@@ -24,9 +24,14 @@ inline constexpr std::size_t kSynchronetDatBirthDateLength = 8;
 inline constexpr std::size_t kSynchronetDatFlagsOffset = 538;
 inline constexpr std::size_t kSynchronetDatFlagsLength = 8;
 
+// A run reads half-written records once more this many times at most, so that
+// records kept half written cannot make the pass read the base over and over.
+inline constexpr int kSynchronetMostRereads = 100;
+
 // Reads user.tab without locks, as Synchronet's own user count does. A record
 // without its line feed or with fewer than 17 fields may be half written:
-// it is read once more, then the base is taken as foreign ("Type mismatch").
+// it is read once more from a new open, then the base is taken as foreign
+// ("Type mismatch"); past kSynchronetMostRereads it is foreign at once.
 std::unique_ptr<UserBaseReader> open_synchronet_user_tab(Platform& platform,
                                                          const std::string& path, DateOrder order,
                                                          int this_year);

@@ -96,6 +96,61 @@ TEST(SynchronetUserTabTest, AHalfWrittenRecordIsReadOnceMore) {
   EXPECT_EQ(platform.opens, 2);
 }
 
+// 60,000 records, those whose number `torn` picks without their line feed.
+std::string base_with_torn_records(bool (*torn)(int number)) {
+  std::string base;
+  base.reserve(60000 * kSynchronetTabRecordSize);
+  for (int number = 1; number <= 60000; ++number) {
+    std::string record = synchronet_tab_record(number, "19750314");
+    if (torn(number)) record.back() = '\t';
+    base += record;
+  }
+  return base;
+}
+
+// The first open hands out the base as it is; every later one, the base as
+// the BBS has written it since: whole again.
+class FinishedLaterPlatform : public FakePlatform {
+ public:
+  FinishedLaterPlatform() {
+    files["user.tab later"] = base_with_torn_records([](int) { return false; });
+  }
+  int opens = 0;
+  std::unique_ptr<InputFile> open_existing(const std::string& path) override {
+    return FakePlatform::open_existing(++opens == 1 ? path : path + " later");
+  }
+};
+
+TEST(SynchronetUserTabTest, ARereadReadsOnlyItsOwnRecord) {
+  FinishedLaterPlatform platform;
+  platform.files["user.tab"] =
+      base_with_torn_records([](int number) { return number % 1000 == 0; });
+  const auto reader =
+      open_synchronet_user_tab(platform, "user.tab", DateOrder::kMonthDayYear, 2026);
+  const std::vector<UserSlot> slots = all_slots(*reader);
+  ASSERT_EQ(slots.size(), 60000u);
+  EXPECT_EQ(slots[59999].birth_date, (CalendarDate{1975, 3, 14}));
+  EXPECT_EQ(platform.opens, 61);
+  // The base once, and the 60 torn records once more each.
+  EXPECT_EQ(platform.bytes_read, (60000u + 60u) * kSynchronetTabRecordSize);
+}
+
+TEST(SynchronetUserTabTest, RecordsKeptHalfWrittenExhaustTheRereadsOfTheRun) {
+  FinishedLaterPlatform platform;
+  platform.files["user.tab"] = base_with_torn_records([](int) { return true; });
+  const auto reader =
+      open_synchronet_user_tab(platform, "user.tab", DateOrder::kMonthDayYear, 2026);
+  UserSlot slot;
+  int handed_out = 0;
+  EXPECT_EQ(failure_number_of([&] {
+              while (reader->next(slot)) ++handed_out;
+            }),
+            static_cast<int>(Failure::kTypeMismatch));
+  EXPECT_EQ(handed_out, kSynchronetMostRereads);
+  EXPECT_EQ(platform.opens, 1 + kSynchronetMostRereads);
+  EXPECT_LE(platform.bytes_read, (60000u + kSynchronetMostRereads) * kSynchronetTabRecordSize);
+}
+
 TEST(SynchronetUserTabTest, MalformedBasesStop) {
   std::string without_line_feed = synchronet_tab_record(1, "19750314");
   without_line_feed.back() = '\t';

@@ -12,20 +12,23 @@ namespace {
 // Reads the platform's stored bytes in place; the map entry outlives the file.
 class FakeInputFile : public InputFile {
  public:
-  FakeInputFile(const FakePlatform& platform, std::string path, const std::string& content)
+  FakeInputFile(FakePlatform& platform, std::string path, const std::string& content)
       : platform_(platform), path_(std::move(path)), content_(content) {}
 
   std::size_t read(char* buffer, std::size_t size) override {
     platform_.check_fault(FakeOperation::kRead, path_);
-    const std::size_t count = std::min(size, content_.size() - position_);
-    std::memcpy(buffer, content_.data() + position_, count);
+    const std::size_t count =
+        position_ < content_.size() ? std::min(size, content_.size() - position_) : 0;
+    if (count > 0) std::memcpy(buffer, content_.data() + position_, count);
     position_ += count;
+    platform_.bytes_read += count;
     return count;
   }
   std::uint64_t length() override { return content_.size(); }
+  void seek(std::uint64_t offset) override { position_ = static_cast<std::size_t>(offset); }
 
  private:
-  const FakePlatform& platform_;
+  FakePlatform& platform_;
   std::string path_;
   const std::string& content_;
   std::size_t position_ = 0;

@@ -52,6 +52,8 @@ class FakePlatform : public Platform {
   // local_date_at() gives the date this far from UTC.
   std::int64_t utc_offset_seconds = 0;
   int finished_replacements = 0;
+  // Bytes handed out by the reads of all input files.
+  std::uint64_t bytes_read = 0;
 
   // The next and every later `operation` on `path` fails with `fault`.
   void fail(FakeOperation operation, const std::string& path, FileFault fault) {
