@@ -165,7 +165,8 @@ WINDOWS_E2E_FAULTS = UsersDirectoryMissing UsersDirectoryIsAFile UsersDirectoryN
   UserFileIsADirectory DirectoryNamedLikeThePlainScreen
 WINDOWS_E2E = BulletinTest.*:RunTest.*:WindowsTest.*:TerminalTest.*:$\
   UserBasesTest.Synchronet:UserBasesTest.SynchronetBeforeVersion320:UserBasesTest.Mystic:$\
-  UserBasesTest.Wwiv:UserBasesTest.MalformedBasesStopAndLeaveTheOldBulletins:$\
+  UserBasesTest.Wwiv:UserBasesTest.Renegade:UserBasesTest.RemoteAccess:UserBasesTest.Maximus:$\
+  UserBasesTest.MalformedBasesStopAndLeaveTheOldBulletins:$\
   ScreenFilesTest.RefusedTargetsAreReportedAndNothingElseChanges:$\
   ScreenFilesTest.TooLongBoardNameKeepsBothOldScreens:ScreenFilesTest.LongestFileNamesStillWork:$\
   CommandLineTest.RunsWithOptions:CommandLineTest.ProgressLinesShowTheNamesWritten:$\

@@ -10,6 +10,8 @@
 # then the user bases of other BBS packages, 100,000 users each:
 #
 #   a Synchronet user.tab (100 MB) against cat of it, and its peak memory
+#   the packed-record bases (Renegade, RemoteAccess, Maximus) against cat of
+#   each, and how much more memory the run takes than over 1,000 users
 #   an ENiGMA database against the sqlite3 shell running the same query into a file
 #
 # and then the micro benchmarks of the hot functions.
@@ -224,6 +226,36 @@ enigma_ms=$(awk '{ print $1 }' "$work/enigma_wall.txt" | median)
 sqlite_ms=$(awk '{ print $2 }' "$work/enigma_wall.txt" | median)
 enigma_ratio=$(awk '{ print $1 / $2 }' "$work/enigma_wall.txt" | median)
 
+# Packed-record bases: each in a board of its own, run from the board.
+packed_formats="renegade:USERS.DAT remoteaccess:USERS.BBS maximus:USER.BBS"
+small_users=1000
+# Beyond a run over 1,000 users, only the age table's 4 bytes a user and some slack.
+packed_growth_target_kib=$(( (4 * (base_users - small_users)) / 1024 + 512 ))
+for entry in $packed_formats; do
+  format=${entry%%:*} file=${entry#*:}
+  for size in large small; do
+    board="$work/$format-$size"
+    mkdir -p "$board"
+    printf 'Bench Board\r\n\r\n\r\nAGES\r\nTop line\r\nBottom line\r\n' >"$board/QUORBEL.CFG"
+    users=$base_users
+    [ "$size" = small ] && users=$small_users
+    "$release_dir/quorbel_bbs_user_base" "$format" "$board/$file" "$users"
+  done
+  cd "$work/$format-large"
+  run="\"$quorbel\" --users $format:$file >\"$work/quorbel.out\""
+  eval "$run" || { echo "the $format run failed: $(cat "$work/quorbel.out")" >&2; exit 1; }
+  paired_ratio "$run" "cat $file >\"$work/cat.out\"" "$work/$format-wall.txt"
+  /usr/bin/time -v -o "$work/rss.txt" "$quorbel" --users "$format:$file" >/dev/null
+  large_rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/rss.txt")
+  cd "$work/$format-small"
+  /usr/bin/time -v -o "$work/rss.txt" "$quorbel" --users "$format:$file" >/dev/null
+  small_rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/rss.txt")
+  echo "$format $file $(awk '{ print $1 }' "$work/$format-wall.txt" | median)" \
+    "$(awk '{ print $2 }' "$work/$format-wall.txt" | median)" \
+    "$(awk '{ print $1 / $2 }' "$work/$format-wall.txt" | median)" \
+    "$((large_rss - small_rss))" >>"$work/packed.txt"
+done
+
 echo "User bases of other BBS packages, $base_users users (medians of $pairs paired runs)"
 printf '%-44s %14s %12s %s\n' "measure" "figure" "target" ""
 printf '%-44s %14s %12s %s\n' "Synchronet user.tab / cat (ms)" "$sbbs_ms / $sbbs_cat_ms" "" ""
@@ -231,6 +263,13 @@ printf '%-44s %14.2f %12s %s\n' "  ratio, median of pairs" "$sbbs_ratio" "<= 2" 
   "$(verdict "$sbbs_ratio" 2)"
 printf '%-44s %14s %12s %s\n' "  peak memory (KiB)" "$sbbs_kib" "<= $sbbs_target_kib" \
   "$(verdict "$sbbs_kib" "$sbbs_target_kib")"
+while read -r format file ms cat_ms ratio growth; do
+  printf '%-44s %14s %12s %s\n' "$format $file / cat (ms)" "$ms / $cat_ms" "" ""
+  printf '%-44s %14.2f %12s %s\n' "  ratio, median of pairs" "$ratio" "<= 2" \
+    "$(verdict "$ratio" 2)"
+  printf '%-44s %14s %12s %s\n' "  memory over $small_users users (KiB)" "$growth" \
+    "<= $packed_growth_target_kib" "$(verdict "$growth" "$packed_growth_target_kib")"
+done <"$work/packed.txt"
 printf '%-44s %14s %12s %s\n' "ENiGMA database / sqlite3 shell (ms)" "$enigma_ms / $sqlite_ms" "" ""
 printf '%-44s %14.2f %12s %s\n' "  ratio, median of pairs" "$enigma_ratio" "<= 2" \
   "$(verdict "$enigma_ratio" 2)"

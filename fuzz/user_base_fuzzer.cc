@@ -2,9 +2,10 @@
 // The first input byte picks the base and how it is handed over, the rest are
 // the base file's bytes. Bases are capped at 1 MiB to keep each run short.
 //
-//   bits 0-1  format: synchronet, synchronet-dat, mystic, wwiv
-//   bits 2-3  Synchronet's date_fmt in main.ini: none, 1 (DMY), 2 (YMD), 0 (MDY)
-//   bit  4    the file cut down to whole records first
+//   bits 0-2  format: synchronet, synchronet-dat, mystic, wwiv, renegade,
+//             remoteaccess, maximus (7 is synchronet again)
+//   bits 3-4  Synchronet's date_fmt in main.ini: none, 1 (DMY), 2 (YMD), 0 (MDY)
+//   bit  5    the file cut down to whole records first
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -14,7 +15,10 @@
 #include <string_view>
 
 #include "run_checks.h"
+#include "sources/maximus_user_base.h"
 #include "sources/mystic_user_base.h"
+#include "sources/remoteaccess_user_base.h"
+#include "sources/renegade_user_base.h"
 #include "sources/synchronet_birth_date.h"
 #include "sources/synchronet_user_base.h"
 #include "sources/wwiv_user_base.h"
@@ -29,14 +33,24 @@ struct FormatCase {
   UserBaseFormat format;
   const char* path;
   std::size_t record_size;
+  std::size_t leading_records;  // records before the first user's
 };
 
-constexpr std::array<FormatCase, 4> kFormats{{
-    {UserBaseFormat::kSynchronet, "user.tab", kSynchronetTabRecordSize},
-    {UserBaseFormat::kSynchronetDat, "user.dat", kSynchronetDatRecordSize},
-    {UserBaseFormat::kMystic, "users.dat", kMysticRecordSize},
-    {UserBaseFormat::kWwiv, "user.lst", kWwivRecordSize},
+constexpr std::array<FormatCase, 7> kFormats{{
+    {UserBaseFormat::kSynchronet, "user.tab", kSynchronetTabRecordSize, 0},
+    {UserBaseFormat::kSynchronetDat, "user.dat", kSynchronetDatRecordSize, 0},
+    {UserBaseFormat::kMystic, "users.dat", kMysticRecordSize, 0},
+    {UserBaseFormat::kWwiv, "user.lst", kWwivRecordSize, 1},
+    {UserBaseFormat::kRenegade, "USERS.DAT", kRenegadeRecordSize, 1},
+    {UserBaseFormat::kRemoteAccess, "USERS.BBS", kRemoteAccessRecordSize, 0},
+    {UserBaseFormat::kMaximus, "USER.BBS", kMaximusRecordSize, 0},
 }};
+
+// A little-endian word of `record`, read here on its own rather than through the readers' helpers.
+std::uint16_t word_at(std::string_view record, std::size_t offset) {
+  return static_cast<std::uint16_t>(static_cast<std::uint8_t>(record[offset]) |
+                                    static_cast<std::uint8_t>(record[offset + 1]) << 8);
+}
 
 constexpr std::array<const char*, 4> kMainIni{
     {nullptr, "date_fmt = 1\n", "date_fmt = 2\n", "date_fmt = 0\n"}};
@@ -83,6 +97,15 @@ bool package_counts(UserBaseFormat format, std::string_view record) {
     case UserBaseFormat::kWwiv:
       return (static_cast<std::uint8_t>(record[kWwivInactOffset]) &
               (kWwivDeleted | kWwivInactive)) == 0;
+    case UserBaseFormat::kRenegade:
+      return (word_at(record, kRenegadeFlagsOffset) & kRenegadeDeleted) == 0;
+    case UserBaseFormat::kRemoteAccess:
+      return (static_cast<std::uint8_t>(record[kRemoteAccessAttributeOffset]) &
+              kRemoteAccessDeleted) == 0 &&
+             (static_cast<std::uint8_t>(record[kRemoteAccessAttribute2Offset]) &
+              kRemoteAccessGuest) == 0;
+    case UserBaseFormat::kMaximus:
+      return (word_at(record, kMaximusDeletedOffset) & kMaximusDeleted) == 0;
     case UserBaseFormat::kEnigma:
       break;
   }
@@ -93,17 +116,41 @@ bool package_counts(UserBaseFormat format, std::string_view record) {
 struct PackageCount {
   std::uint64_t slots = 0;
   std::uint64_t counted = 0;
+  // The file is of another layout: a Maximus record whose struct_len is not
+  // 23, or a size only Renegade's older 512-byte records make.
+  bool foreign = false;
 };
 
 PackageCount package_count(const FormatCase& format, std::string_view base) {
   PackageCount count;
-  // WWIV's record 0 holds no user.
-  std::size_t at = format.format == UserBaseFormat::kWwiv ? format.record_size : 0;
+  // WWIV's record 0 and Renegade's new-user template hold no user.
+  std::size_t at = format.leading_records * format.record_size;
   for (; at + format.record_size <= base.size(); at += format.record_size) {
     ++count.slots;
-    if (package_counts(format.format, base.substr(at, format.record_size))) ++count.counted;
+    const std::string_view record = base.substr(at, format.record_size);
+    if (package_counts(format.format, record)) ++count.counted;
+    if (format.format == UserBaseFormat::kMaximus &&
+        word_at(record, kMaximusStructLengthOffset) != kMaximusRecordSize / 20) {
+      count.foreign = true;
+    }
+  }
+  const bool whole = base.size() % format.record_size == 0;
+  if (format.format == UserBaseFormat::kMaximus) count.foreign = count.foreign && whole;
+  if (format.format == UserBaseFormat::kRenegade) {
+    count.foreign = !whole && base.size() % kRenegadeOlderRecordSize == 0;
   }
   return count;
+}
+
+// The bases that tell a foreign layout stop with "Type mismatch" exactly when
+// they are of one.
+void check_layout(const FormatCase& format, const BoardOutcome& outcome,
+                  const PackageCount& package) {
+  if (format.format != UserBaseFormat::kMaximus && format.format != UserBaseFormat::kRenegade) {
+    return;
+  }
+  require((outcome.status == 13) == package.foreign,
+          "a base of another layout was not refused as one, or one of this layout was");
 }
 
 // The number after `label` in `text`, skipping the `skip` bytes that follow
@@ -143,21 +190,23 @@ void check_counted_users(const BoardOutcome& outcome, const PackageCount& packag
 
 void check_input(std::string_view input) {
   const auto choice = static_cast<std::uint8_t>(input[0]);
-  const FormatCase& format = kFormats[choice & 0x03];
+  const FormatCase& format = kFormats[(choice & 0x07) % kFormats.size()];
   Board board{kFixedConfiguration,
               std::string(input.substr(1)),
               UserBaseSource{format.format, format.path},
               {}};
-  if ((choice & 0x10) != 0) {
+  if ((choice & 0x20) != 0) {
     board.user_file.resize(board.user_file.size() - board.user_file.size() % format.record_size);
   }
   const bool synchronet = format.format == UserBaseFormat::kSynchronet ||
                           format.format == UserBaseFormat::kSynchronetDat;
-  const char* main_ini = kMainIni[(choice >> 2) & 0x03];
+  const char* main_ini = kMainIni[(choice >> 3) & 0x03];
   if (synchronet && main_ini != nullptr) board.other_files[kSynchronetMainIni] = main_ini;
 
   const BoardOutcome outcome = check_board(board);
-  check_counted_users(outcome, package_count(format, board.user_file));
+  const PackageCount package = package_count(format, board.user_file);
+  check_layout(format, outcome, package);
+  check_counted_users(outcome, package);
 }
 
 }  // namespace

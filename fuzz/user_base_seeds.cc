@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sources/renegade_user_base.h"
 #include "support/user_base_fixtures.h"
 
 namespace {
@@ -19,8 +20,11 @@ constexpr std::uint8_t kSynchronetTab = 0x00;
 constexpr std::uint8_t kSynchronetDat = 0x01;
 constexpr std::uint8_t kMystic = 0x02;
 constexpr std::uint8_t kWwiv = 0x03;
-constexpr std::uint8_t kDayMonthYear = 0x04;
-constexpr std::uint8_t kYearMonthDay = 0x08;
+constexpr std::uint8_t kRenegade = 0x04;
+constexpr std::uint8_t kRemoteAccess = 0x05;
+constexpr std::uint8_t kMaximus = 0x06;
+constexpr std::uint8_t kDayMonthYear = 0x08;
+constexpr std::uint8_t kYearMonthDay = 0x10;
 
 struct Seed {
   const char* name;
@@ -48,6 +52,19 @@ std::vector<Seed> seeds() {
        wwiv_user_list({wwiv_record(3, 4, 75), wwiv_record(12, 31, 99, 0x01),
                        wwiv_record(1, 1, 100, 0x02), wwiv_record(0, 0, 0), wwiv_record(2, 30, 80),
                        wwiv_record(13, 1, 255)})},
+      {"renegade", kRenegade,
+       renegade_user_file({renegade_record(renegade_time(1975, 3, 4)),
+                           renegade_record(renegade_time(1999, 12, 31), 0x02),
+                           renegade_record(renegade_time(1960, 1, 1), 0x01),
+                           renegade_record(quorbel::kRenegadeNoBirthDate), renegade_record(-1)})},
+      {"remoteaccess", kRemoteAccess,
+       remoteaccess_record("03-04-75") + remoteaccess_record("12-31-99", 0x01) +
+           remoteaccess_record("01-01-00", 0x00, 0x40) + remoteaccess_record("") +
+           remoteaccess_record("02-30-80")},
+      {"maximus", kMaximus,
+       maximus_record(1975, 3, 4) + maximus_record(1999, 12, 31, 0x01) + maximus_record(0, 0, 0) +
+           maximus_record(1980, 2, 30)},
+      {"maximus_foreign", kMaximus, maximus_record(1975, 3, 4) + maximus_record(1975, 3, 4, 0, 22)},
   };
 }
 

@@ -3,7 +3,8 @@
 //
 //   quorbel_bbs_user_base FORMAT FILE USERS [YEAR]
 //
-// FORMAT is synchronet, synchronet-dat, mystic or wwiv; ages spread over
+// FORMAT is synchronet, synchronet-dat, mystic, wwiv, renegade, remoteaccess or
+// maximus; ages spread over
 // 5 to 84 years before YEAR (default 2026), every tenth account deleted.
 // ENiGMA databases are made with the sqlite3 shell (bench/run.sh).
 #include <cstdio>
@@ -32,6 +33,17 @@ std::string record_for(const std::string& format, int user, int year) {
     return synchronet_dat_record(date, deleted ? 1 : 0);
   }
   if (format == "mystic") return mystic_record(julian_day(birth_year, month, day), deleted ? 4 : 0);
+  if (format == "renegade") {
+    return renegade_record(renegade_time(birth_year, month, day), deleted ? 0x02 : 0);
+  }
+  if (format == "remoteaccess") {
+    std::snprintf(date, sizeof date, "%02d-%02d-%02d", month, day, birth_year % 100);
+    return remoteaccess_record(date, deleted ? 0x01 : 0);
+  }
+  if (format == "maximus") {
+    return maximus_record(static_cast<std::uint16_t>(birth_year), static_cast<std::uint8_t>(month),
+                          static_cast<std::uint8_t>(day), deleted ? 1 : 0);
+  }
   return wwiv_record(static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day),
                      static_cast<std::uint8_t>(birth_year - 1900), deleted ? 1 : 0);
 }
@@ -40,7 +52,9 @@ std::string record_for(const std::string& format, int user, int year) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: %s synchronet|synchronet-dat|mystic|wwiv FILE USERS [YEAR]\n",
+    std::fprintf(stderr,
+                 "usage: %s synchronet|synchronet-dat|mystic|wwiv|renegade|remoteaccess|maximus "
+                 "FILE USERS [YEAR]\n",
                  argv[0]);
     return 2;
   }
@@ -49,6 +63,7 @@ int main(int argc, char** argv) {
   const int year = argc > 4 ? std::atoi(argv[4]) : 2026;
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
   if (format == "wwiv") out << std::string(1024, '\0');
+  if (format == "renegade") out << renegade_user_file({});
   for (int user = 1; user <= users; ++user) out << record_for(format, user, year);
   return out ? 0 : 1;
 }

@@ -11,6 +11,10 @@ inline std::uint8_t byte_at(std::string_view record, std::size_t offset) {
   return static_cast<std::uint8_t>(record[offset]);
 }
 
+inline std::uint16_t uint16_at(std::string_view record, std::size_t offset) {
+  return static_cast<std::uint16_t>(byte_at(record, offset) | byte_at(record, offset + 1) << 8);
+}
+
 inline std::int32_t int32_at(std::string_view record, std::size_t offset) {
   const std::uint32_t value = static_cast<std::uint32_t>(byte_at(record, offset)) |
                               static_cast<std::uint32_t>(byte_at(record, offset + 1)) << 8 |

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
-#include "sources/user_base.h"
+#include "sources/packed_user_base.h"
 #include "stats/calendar.h"
 
 namespace quorbel {
@@ -24,6 +26,9 @@ inline constexpr std::int64_t kJulianDayOfEpoch = 2440588;
 
 // The date of a Julian Day Number.
 CalendarDate date_of_julian_day(std::int32_t julian_day);
+
+// One record: counted unless UserDeleted or QWKNetwork.
+std::optional<PackedUser> mystic_user(std::string_view record, int this_year);
 
 // A size that is not a whole number of records is another version's file:
 // refused as a base cut short.

@@ -4,7 +4,10 @@
 
 #include "sources/account_source.h"
 #include "sources/enigma_user_base.h"
+#include "sources/maximus_user_base.h"
 #include "sources/mystic_user_base.h"
+#include "sources/remoteaccess_user_base.h"
+#include "sources/renegade_user_base.h"
 #include "sources/synchronet_user_base.h"
 #include "sources/users_dat.h"
 #include "sources/wwiv_user_base.h"
@@ -17,13 +20,26 @@ struct FormatName {
   UserBaseFormat format;
 };
 
-constexpr std::array<FormatName, 5> kFormatNames{{
+constexpr std::array<FormatName, 8> kFormatNames{{
     {"synchronet", UserBaseFormat::kSynchronet},
     {"synchronet-dat", UserBaseFormat::kSynchronetDat},
     {"enigma", UserBaseFormat::kEnigma},
     {"mystic", UserBaseFormat::kMystic},
     {"wwiv", UserBaseFormat::kWwiv},
+    {"renegade", UserBaseFormat::kRenegade},
+    {"remoteaccess", UserBaseFormat::kRemoteAccess},
+    {"maximus", UserBaseFormat::kMaximus},
 }};
+
+// "a, b, ... or z": the names of every format, for the refusal of an unknown one.
+std::string known_format_names() {
+  std::string names;
+  for (std::size_t i = 0; i < kFormatNames.size(); ++i) {
+    if (i > 0) names += i + 1 == kFormatNames.size() ? " or " : ", ";
+    names += kFormatNames[i].name;
+  }
+  return names;
+}
 
 }  // namespace
 
@@ -40,8 +56,8 @@ UserBaseChoice parse_user_base_choice(std::string_view value) {
     }
     return {UserBaseSource{known.format, std::string(value.substr(colon + 1))}, {}};
   }
-  return {std::nullopt, "unknown user base format '" + std::string(name) +
-                            "' (synchronet, synchronet-dat, enigma, mystic or wwiv)"};
+  return {std::nullopt,
+          "unknown user base format '" + std::string(name) + "' (" + known_format_names() + ")"};
 }
 
 std::unique_ptr<UserBaseReader> open_user_base_reader(Platform& platform,
@@ -62,6 +78,12 @@ std::unique_ptr<UserBaseReader> open_user_base_reader(Platform& platform,
       return open_mystic_users(platform, source.path);
     case UserBaseFormat::kWwiv:
       return open_wwiv_users(platform, source.path);
+    case UserBaseFormat::kRenegade:
+      return open_renegade_users(platform, source.path);
+    case UserBaseFormat::kRemoteAccess:
+      return open_remoteaccess_users(platform, source.path, today.year);
+    case UserBaseFormat::kMaximus:
+      return open_maximus_users(platform, source.path);
   }
   return nullptr;
 }

@@ -21,6 +21,9 @@ enum class UserBaseFormat : std::uint8_t {
   kEnigma,         // ENiGMA½, user.sqlite3
   kMystic,         // Mystic BBS 1.10, users.dat
   kWwiv,           // WWIV 5.x, user.lst
+  kRenegade,       // Renegade 1.20 to 1.40, USERS.DAT
+  kRemoteAccess,   // RemoteAccess 2.50 and EleBBS, USERS.BBS
+  kMaximus,        // Maximus 3, USER.BBS
 };
 
 struct UserBaseSource {

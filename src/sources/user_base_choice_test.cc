@@ -18,6 +18,10 @@ TEST(UserBaseChoiceTest, FormatAndPath) {
       {"mystic:/mystic/data/users.dat", UserBaseFormat::kMystic, "/mystic/data/users.dat"},
       {"wwiv:data/user.lst", UserBaseFormat::kWwiv, "data/user.lst"},
       {"wwiv:C:\\wwiv\\data\\user.lst", UserBaseFormat::kWwiv, "C:\\wwiv\\data\\user.lst"},
+      {"renegade:DATA/USERS.DAT", UserBaseFormat::kRenegade, "DATA/USERS.DAT"},
+      {"remoteaccess:C:\\RA\\MSGBASE\\USERS.BBS", UserBaseFormat::kRemoteAccess,
+       "C:\\RA\\MSGBASE\\USERS.BBS"},
+      {"maximus:/max/User.bbs", UserBaseFormat::kMaximus, "/max/User.bbs"},
   };
   for (const auto& c : cases) {
     const UserBaseChoice choice = parse_user_base_choice(c.value);
@@ -34,7 +38,12 @@ TEST(UserBaseChoiceTest, Refusals) {
     EXPECT_FALSE(choice.source) << value;
     EXPECT_FALSE(choice.refusal.empty()) << value;
   }
-  EXPECT_NE(parse_user_base_choice("pcboard:USERS").refusal.find("pcboard"), std::string::npos);
+  const std::string unknown = parse_user_base_choice("pcboard:USERS").refusal;
+  EXPECT_NE(unknown.find("'pcboard'"), std::string::npos) << unknown;
+  EXPECT_NE(unknown.find("(synchronet, synchronet-dat, enigma, mystic, wwiv, renegade, "
+                         "remoteaccess or maximus)"),
+            std::string::npos)
+      << unknown;
 }
 
 TEST(UserBaseChoiceTest, EnigmaOnlyWithLibsqlite3) {

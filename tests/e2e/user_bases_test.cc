@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "sources/enigma_user_base.h"
+#include "sources/maximus_user_base.h"
+#include "sources/remoteaccess_user_base.h"
+#include "sources/renegade_user_base.h"
 #include "support/board_directory.h"
 #include "support/user_base_fixtures.h"
 
@@ -93,6 +96,26 @@ void expect_four_callers_from(const BoardDirectory& board, const std::string& fo
   EXPECT_EQ(board.read(file), base);
 }
 
+// The line after the pass that says who was left out, without its line end.
+std::string left_out_line(const std::string& output) {
+  const std::size_t start = output.find("Left out:");
+  if (start == std::string::npos) return "no left-out line";
+  return output.substr(start, output.find_first_of("\r\n", start) - start);
+}
+
+// The same, and the line telling how many of the others the package does not
+// count and how many have no valid birth date.
+void expect_four_callers_from(const BoardDirectory& board, const std::string& format,
+                              const std::string& file, int not_counted, int no_birth_date) {
+  const std::string base = board.read(file);
+  const RunResult result = board.run_with({"--users", format + ":" + file});
+  expect_four_callers(board, result);
+  EXPECT_EQ(left_out_line(result.output),
+            "Left out: " + std::to_string(not_counted) + " deleted or inactive, " +
+                std::to_string(no_birth_date) + " without a valid birth date");
+  EXPECT_EQ(board.read(file), base);
+}
+
 TEST(UserBasesTest, Synchronet) {
   BoardDirectory board;
   board.write_configuration("Sync Board", "", "AGES");
@@ -142,6 +165,46 @@ TEST(UserBasesTest, Wwiv) {
               wwiv_user_list({record(8), record(30), record(30), record(70), record(40, 0x01),
                               record(40, 0x02), wwiv_record(0, 0, 0)}));
   expect_four_callers_from(board, "wwiv", "user.lst", 7);
+}
+
+TEST(UserBasesTest, Renegade) {
+  BoardDirectory board;
+  board.write_configuration("Renegade Board", "", "AGES");
+  auto record = [](int age, std::uint16_t flags = 0) {
+    return renegade_record(renegade_time(birth_year(age), 1, 1), flags);
+  };
+  // Locked-out accounts are users; the template in record 0 is not.
+  board.write("USERS.DAT",
+              renegade_user_file({record(8), record(30), record(30, kRenegadeLockedOut), record(70),
+                                  record(40, kRenegadeDeleted),
+                                  record(40, kRenegadeDeleted | kRenegadeLockedOut),
+                                  renegade_record(kRenegadeNoBirthDate)}));
+  expect_four_callers_from(board, "renegade", "USERS.DAT", 2, 1);
+}
+
+TEST(UserBasesTest, RemoteAccess) {
+  BoardDirectory board;
+  board.write_configuration("RA Board", "", "AGES");
+  auto record = [](int age, std::uint8_t attribute = 0, std::uint8_t attribute2 = 0) {
+    return remoteaccess_record("01-01-" + ccyymmdd(birth_year(age)).substr(2, 2), attribute,
+                               attribute2);
+  };
+  board.write("USERS.BBS", record(8) + record(30) + record(30) + record(70) +
+                               record(40, kRemoteAccessDeleted) +
+                               record(40, 0, kRemoteAccessGuest) + remoteaccess_record(""));
+  expect_four_callers_from(board, "remoteaccess", "USERS.BBS", 2, 1);
+}
+
+TEST(UserBasesTest, Maximus) {
+  BoardDirectory board;
+  board.write_configuration("Maximus Board", "", "AGES");
+  auto record = [](int age, std::uint16_t delflag = 0) {
+    return maximus_record(static_cast<std::uint16_t>(birth_year(age)), 1, 1, delflag);
+  };
+  board.write("USER.BBS", record(8) + record(30) + record(30) + record(70) +
+                              record(40, kMaximusDeleted) + record(40, kMaximusDeleted) +
+                              maximus_record(0, 0, 0));
+  expect_four_callers_from(board, "maximus", "USER.BBS", 2, 1);
 }
 
 #ifdef QUORBEL_HAVE_SQLITE
@@ -220,6 +283,13 @@ TEST(UserBasesTest, MalformedBasesStopAndLeaveTheOldBulletins) {
       {"mystic", mystic_record(2442486) + std::string(100, '\0'), "Input past end of file", 62},
       {"wwiv", wwiv_user_list({wwiv_record(3, 14, 75)}) + "x", "Input past end of file", 62},
       {"enigma", std::string(4096, 'x'), "Type mismatch", 13},
+      {"renegade", std::string(3 * kRenegadeOlderRecordSize, '\0'), "Type mismatch", 13},
+      {"renegade", renegade_user_file({renegade_record(0)}) + "x", "Input past end of file", 62},
+      {"renegade", renegade_user_file({}), "Overflow", 6},
+      {"remoteaccess", remoteaccess_record("01-01-75") + std::string(600, '\0'),
+       "Input past end of file", 62},
+      {"maximus", maximus_record(1975, 1, 1, 0, 22), "Type mismatch", 13},
+      {"maximus", maximus_record(1975, 1, 1).substr(0, 300), "Input past end of file", 62},
       {"synchronet", "", "Overflow", 6},
       {"wwiv", wwiv_user_list({wwiv_record(3, 14, 75, 0x01)}), "Overflow", 6},
   };

@@ -3,7 +3,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "sources/maximus_user_base.h"
 #include "sources/mystic_user_base.h"
+#include "sources/remoteaccess_user_base.h"
+#include "sources/renegade_user_base.h"
 #include "sources/synchronet_user_base.h"
 #include "sources/wwiv_user_base.h"
 #include "stats/calendar.h"
@@ -19,8 +22,21 @@ void put_int32(std::string& record, std::size_t offset, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) record[offset + i] = static_cast<char>(value >> (8 * i) & 0xFF);
 }
 
+void put_int16(std::string& record, std::size_t offset, std::uint16_t value) {
+  record[offset] = static_cast<char>(value & 0xFF);
+  record[offset + 1] = static_cast<char>(value >> 8);
+}
+
 void put_text(std::string& record, std::size_t offset, const std::string& text) {
   record.replace(offset, text.size(), text);
+}
+
+// A Pascal String[capacity]: a length byte, then the text cut to `capacity`.
+void put_pascal(std::string& record, std::size_t offset, const std::string& text,
+                std::size_t capacity) {
+  const std::string kept = text.substr(0, capacity);
+  record[offset] = static_cast<char>(kept.size());
+  put_text(record, offset + 1, kept);
 }
 
 }  // namespace
@@ -83,6 +99,48 @@ std::string wwiv_user_list(const std::vector<std::string>& records) {
   std::string list(kWwivRecordSize, '\0');
   for (const std::string& record : records) list += record;
   return list;
+}
+
+std::string renegade_record(std::int32_t birth_date, std::uint16_t flags, const std::string& name) {
+  std::string record(kRenegadeRecordSize, '\0');
+  put_pascal(record, 0, name, 36);
+  put_pascal(record, 37, name + " Real", 36);
+  record[400] = 'F';
+  put_int32(record, kRenegadeBirthDateOffset, static_cast<std::uint32_t>(birth_date));
+  put_int16(record, kRenegadeFlagsOffset, flags);
+  return record;
+}
+
+std::string renegade_user_file(const std::vector<std::string>& records) {
+  std::string file = renegade_record(kRenegadeNoBirthDate, 0, "NEW USER");
+  for (const std::string& record : records) file += record;
+  return file;
+}
+
+std::int32_t renegade_time(int year, int month, int day) {
+  return static_cast<std::int32_t>(days_since_epoch({year, month, day}) * 86'400 + 1);
+}
+
+std::string remoteaccess_record(const std::string& birth_date, std::uint8_t attribute,
+                                std::uint8_t attribute2) {
+  std::string record(kRemoteAccessRecordSize, '\0');
+  record[kRemoteAccessAttributeOffset] = static_cast<char>(attribute);
+  record[kRemoteAccessAttribute2Offset] = static_cast<char>(attribute2);
+  put_pascal(record, kRemoteAccessBirthDateOffset, birth_date, kRemoteAccessBirthDateLength);
+  return record;
+}
+
+std::string maximus_record(std::uint16_t year, std::uint8_t month, std::uint8_t day,
+                           std::uint16_t delflag, std::uint16_t struct_len,
+                           const std::string& name) {
+  std::string record(kMaximusRecordSize, '\0');
+  put_text(record, 0, name.substr(0, 35));
+  put_int16(record, kMaximusBirthYearOffset, year);
+  put_int16(record, kMaximusStructLengthOffset, struct_len);
+  put_int16(record, kMaximusDeletedOffset, delflag);
+  record[kMaximusBirthDayOffset] = static_cast<char>(day);
+  record[kMaximusBirthMonthOffset] = static_cast<char>(month);
+  return record;
 }
 
 std::vector<UserSlot> all_slots(UserBaseReader& reader) {

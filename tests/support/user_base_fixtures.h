@@ -34,6 +34,26 @@ std::string wwiv_record(std::uint8_t month, std::uint8_t day, std::uint8_t years
 // user.lst: the all-zero record 0, then `records`.
 std::string wwiv_user_list(const std::vector<std::string>& records);
 
+// A 562-byte Renegade user record: Name and RealName (String[36]) at 0 and
+// 37, Sex at 400, BirthDate (Unix time) at 418, SFlags at 560.
+std::string renegade_record(std::int32_t birth_date, std::uint16_t flags = 0,
+                            const std::string& name = "Caller");
+// Renegade's USERS.DAT: the new-user template as record 0, then `records`.
+std::string renegade_user_file(const std::vector<std::string>& records);
+// The Unix time at which Renegade stores a birth date: 00:00:01 UTC of the day.
+std::int32_t renegade_time(int year, int month, int day);
+
+// A 1016-byte USERS.BBS record: Attribute at 434, Attribute2 at 435, the
+// BirthDate String[8] at 896 (length byte, then the text cut to 8).
+std::string remoteaccess_record(const std::string& birth_date, std::uint8_t attribute = 0,
+                                std::uint8_t attribute2 = 0);
+
+// A 460-byte Maximus user record: name at 0, dob_year at 136, struct_len at
+// 161, delflag at 164, dob_day at 390, dob_month at 391.
+std::string maximus_record(std::uint16_t year, std::uint8_t month, std::uint8_t day,
+                           std::uint16_t delflag = 0, std::uint16_t struct_len = 23,
+                           const std::string& name = "Caller");
+
 // One row of ENiGMA's user table with its two properties (nullopt: no row).
 struct EnigmaUser {
   int id;
