@@ -21,6 +21,8 @@ Failure failure_for(FileFault fault, FileStep step) {
       return Failure::kDiskMediaError;
     case FileFault::kInUse:
     case FileFault::kUnsafePath:
+    case FileFault::kSeveralLinks:
+    case FileFault::kStrangersFile:
       return Failure::kPermissionDenied;
     case FileFault::kAccessDenied:
     case FileFault::kNotRegularFile:

@@ -28,6 +28,8 @@ TEST(FileFailureTest, EveryReasonHasItsFailure) {
       {FileFault::kInUse, FileStep::kCreate, Failure::kPermissionDenied},
       {FileFault::kInUse, FileStep::kWrite, Failure::kPermissionDenied},
       {FileFault::kUnsafePath, FileStep::kCreate, Failure::kPermissionDenied},
+      {FileFault::kSeveralLinks, FileStep::kOpenExisting, Failure::kPermissionDenied},
+      {FileFault::kStrangersFile, FileStep::kOpenExisting, Failure::kPermissionDenied},
       {FileFault::kAccessDenied, FileStep::kOpenExisting, Failure::kPathFileAccessError},
       {FileFault::kAccessDenied, FileStep::kWrite, Failure::kPathFileAccessError},
       {FileFault::kNotRegularFile, FileStep::kCreate, Failure::kPathFileAccessError},

@@ -53,11 +53,15 @@ std::unique_ptr<InputFile> regular_input(UniqueDescriptor descriptor) {
 
 // O_NONBLOCK: a FIFO does not wait in open for a writer; O_NOCTTY: a terminal
 // device never becomes the controlling terminal.
-int open_input(const HeldName& held, int flags) {
+int open_input_at(int directory, const std::string& name, int flags) {
   return retrying([&] {
-    return openat(held.directory.get(), held.name.c_str(),
+    return openat(directory, name.c_str(),
                   O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW | flags, 0666);
   });
+}
+
+int open_input(const HeldName& held, int flags) {
+  return open_input_at(held.directory.get(), held.name, flags);
 }
 
 // A FIFO, device, socket or directory could block, never end, or mean nothing as a user file.
@@ -98,27 +102,6 @@ std::unique_ptr<InputFile> PosixPlatform::open_or_create(const std::string& path
     const bool missing = lstat(path.c_str(), &status) != 0 && errno == ENOENT;
     throw FileError(FileFault::kNoHandle, missing);
   }
-}
-
-namespace {
-
-// The held directory's entry in /proc names it whatever happens to the path meanwhile.
-class PosixHeldPath : public HeldPath {
- public:
-  explicit PosixHeldPath(HeldName&& held)
-      : HeldPath("/proc/self/fd/" + std::to_string(held.directory.get()) + "/" + held.name),
-        directory_(std::move(held.directory)) {}
-
- private:
-  UniqueDescriptor directory_;
-};
-
-}  // namespace
-
-std::unique_ptr<HeldPath> PosixPlatform::hold_path(const std::string& path) {
-  HeldName held = resolve_held_name(path);
-  if (access("/proc/self/fd", X_OK) != 0) return std::make_unique<HeldPath>(path);
-  return std::make_unique<PosixHeldPath>(std::move(held));
 }
 
 void PosixPlatform::change_directory(const std::string& path) {

@@ -19,7 +19,10 @@ class PosixPlatform : public Platform {
   }
   void finish_replacements() override { directory_syncs_.sync_all(); }
   void change_directory(const std::string& path) override;
-  std::unique_ptr<HeldPath> hold_path(const std::string& path) override;
+  void read_database(const std::string& path, const std::vector<std::string>& plain_tables,
+                     const DatabaseReading& reading) override {
+    read_database_file(path, plain_tables, reading);
+  }
   std::unique_ptr<FileLock> try_shared_lock(const std::string& path,
                                             std::uint32_t wait_milliseconds) override;
   LocalDate local_date() override;
@@ -43,6 +46,8 @@ class PosixPlatform : public Platform {
 // screen's, so a stranger's link or directory cannot lead the run to read, lock or make
 // a file elsewhere.
 int open_input(const HeldName& held, int flags = 0);
+// The same for `name` in the held directory `directory`.
+int open_input_at(int directory, const std::string& name, int flags = 0);
 // Throws unless `descriptor` is a regular file: only such a file is read.
 void require_regular_file(int descriptor);
 

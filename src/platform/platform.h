@@ -13,6 +13,9 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
+
+#include "platform/read_only_database.h"
 
 namespace quorbel {
 
@@ -34,6 +37,8 @@ enum class FileFault : std::uint8_t {
   kMediaError,         // wrong or damaged medium (CRC, sector not found)
   kOther,              // anything else
   kDeviceFault,        // the device reported a read or write fault
+  kSeveralLinks,       // a file with more than one link, which could be another's file
+  kStrangersFile,      // a file beside another owned by neither that file's owner nor root
 };
 
 // Thrown by every Platform file operation that fails.
@@ -89,27 +94,9 @@ class FileLock {
   virtual ~FileLock() = default;
 };
 
-// A name for a file that, while this lives, still leads through the directories
-// resolved when it was made, for a library that opens the file, and names beside
-// it, by itself.
-class HeldPath {
- public:
-  explicit HeldPath(std::string name) : name_(std::move(name)) {}
-  virtual ~HeldPath() = default;
-  const std::string& name() const { return name_; }
-
- private:
-  std::string name_;
-};
-
 class Platform {
  public:
   virtual ~Platform() = default;
-
-  // `path` held for a library's own opens; where the system cannot hold it, the path itself.
-  virtual std::unique_ptr<HeldPath> hold_path(const std::string& path) {
-    return std::make_unique<HeldPath>(path);
-  }
 
   // An existing regular file, opened for reading only.
   virtual std::unique_ptr<InputFile> open_existing(const std::string& path) = 0;
@@ -123,6 +110,14 @@ class Platform {
   // both screens). Never fails: the files are in place, only their durability is
   // left to the file system when it cannot sync.
   virtual void finish_replacements() = 0;
+  // Reads the database at `path` without writing any of its files
+  // (read_only_database.h); `plain_tables` must be plain tables. Where the
+  // platform reads no databases, DatabaseFault::kUnsupported.
+  virtual void read_database(const std::string& path, const std::vector<std::string>& plain_tables,
+                             const DatabaseReading& reading) {
+    (void)path, (void)plain_tables, (void)reading;
+    throw DatabaseError(DatabaseFault::kUnsupported);
+  }
   // Enters `path` as the working directory.
   virtual void change_directory(const std::string& path) = 0;
 

@@ -67,19 +67,12 @@ TEST(EnigmaBirthDateTest, ActiveAndLockedAccountsCount) {
 
 #ifdef QUORBEL_HAVE_SQLITE
 
-// Hands the reader the files on disk as they are at each open.
+// Hands the reader the database on disk, read by this system's reader.
 class DiskPlatform : public FakePlatform {
  public:
-  std::unique_ptr<InputFile> open_existing(const std::string& path) override {
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-      std::ostringstream content;
-      content << in.rdbuf();
-      files[path] = content.str();
-    } else {
-      files.erase(path);
-    }
-    return FakePlatform::open_existing(path);
+  void read_database(const std::string& path, const std::vector<std::string>& plain_tables,
+                     const DatabaseReading& reading) override {
+    read_database_file(path, plain_tables, reading);
   }
 };
 

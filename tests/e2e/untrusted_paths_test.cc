@@ -1,11 +1,16 @@
 // Root runs the nightly job with the screens in a directory another account,
 // `nobody`, may write to. Whatever nobody plants or swaps there, root's files stay
 // as they were and nobody gains no file; the sysop's own links go on working.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -259,10 +264,10 @@ TEST_F(UntrustedPathsTest, DirectorySwappedMidRunHandsOutNothing) {
   EXPECT_EQ(result.exit_status, 70);
 }
 
-// SQLite opens an ENiGMA base, and the log files beside it, by name. nobody swaps its
-// directory for a link to root's while the run reads the base's header (held back two
-// seconds): root's own base, in a directory only root may enter, is neither read nor
-// given log files.
+// nobody swaps the directory of its ENiGMA base for a link to root's while the run reads
+// the base (held back two seconds): the log files are looked for in the directory that
+// was resolved, so root's own base, in a directory only root may enter, is neither read
+// nor given log files.
 TEST_F(UntrustedPathsTest, ADatabaseDirectorySwappedMidRunIsNotRoots) {
   if (!strace_usable()) GTEST_SKIP() << "strace cannot trace here";
   const std::vector<EnigmaUser> roots = {{1, "1990-01-01", "2"}, {2, "1950-01-01", "2"}};
@@ -274,7 +279,7 @@ TEST_F(UntrustedPathsTest, ADatabaseDirectorySwappedMidRunIsNotRoots) {
             "");
   as_root("chown -R 65534:65534 pub/sub && chmod 700 victim && chmod 600 victim/u.sqlite");
   board.write_configuration("Board", "", "AGES");
-  const SyscallFault held{.syscall = "read", .path = "pub/sub/u.sqlite", .delay_ms = 2000};
+  const SyscallFault held{.syscall = "pread64", .path = "pub/sub/u.sqlite", .delay_ms = 2000};
   const std::string swapper = "(sleep 0.5; " + std::string(kAsNobody) +
                               " sh -c 'mv pub/sub pub/old && ln -s ../victim pub/sub') & ";
   const RunResult result =
@@ -284,6 +289,184 @@ TEST_F(UntrustedPathsTest, ADatabaseDirectorySwappedMidRunIsNotRoots) {
   EXPECT_EQ(board.listing("victim"), "file\nu.sqlite\n");
   // nobody's one user was counted, not root's two.
   EXPECT_NE(board.read("AGES.BBS").find("100.0%"), std::string::npos);
+}
+
+// nobody's ENiGMA base in write-ahead-log mode, pub/sub/u.sqlite, in a directory of its
+// own; false when there is no SQLite to build it with.
+bool plant_enigma_base(const BoardDirectory& board, bool wal) {
+  board.write_configuration("Board", "", "AGES");
+  std::system(("rm -rf '" + board.file("pub/sub") + "'").c_str());
+  if (mkdir(board.file("pub/sub").c_str(), 0755) != 0) return false;
+  if (!write_enigma_database(board.file("pub/sub/u.sqlite"), {{1, "1980-01-01", "2"}}, wal)
+           .empty()) {
+    return false;
+  }
+  return std::system(("chown -R 65534:65534 '" + board.file("pub/sub") + "'").c_str()) == 0;
+}
+
+const std::vector<std::string> kEnigmaArguments = {"--users", "enigma:pub/sub/u.sqlite"};
+
+struct FileState {
+  uid_t owner;
+  mode_t mode;
+  std::string content;
+  bool operator==(const FileState&) const = default;
+};
+
+FileState file_state(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return {};
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::string content;
+  if (file != nullptr) {
+    char buffer[4096];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, count);
+    std::fclose(file);
+  }
+  return {status.st_uid, status.st_mode, content};
+}
+
+// Puts fs.protected_hardlinks back as the test found it.
+class HardlinkSetting {
+ public:
+  HardlinkSetting() : original_(read()) {}
+  ~HardlinkSetting() {
+    if (original_ >= 0) write(original_);
+  }
+  HardlinkSetting(const HardlinkSetting&) = delete;
+  HardlinkSetting& operator=(const HardlinkSetting&) = delete;
+
+  // Whether the setting is `value` now, set by the test where it may.
+  bool make(int value) { return read() == value || (write(value) && read() == value); }
+
+ private:
+  static constexpr const char* kPath = "/proc/sys/fs/protected_hardlinks";
+  static int read() {
+    std::FILE* file = std::fopen(kPath, "r");
+    int value = -1;
+    if (file != nullptr) {
+      if (std::fscanf(file, "%d", &value) != 1) value = -1;
+      std::fclose(file);
+    }
+    return value;
+  }
+  static bool write(int value) {
+    std::FILE* file = std::fopen(kPath, "w");
+    if (file == nullptr) return false;
+    const bool written = std::fprintf(file, "%d\n", value) > 0;
+    return std::fclose(file) == 0 && written;
+  }
+  int original_;
+};
+
+// nobody links root's files as its base's log and index: SQLite of old opened them for
+// writing, gave them to nobody and rewrote the index. Without protected hard links any
+// root file will do; with them, one that nobody may already read and write.
+TEST_F(UntrustedPathsTest, ADatabasesLogFilesLinkedToRootsFilesAreRefused) {
+  as_root("printf 'shared root file' > shared && chmod 666 shared");
+  HardlinkSetting setting;
+  const struct {
+    int protected_hardlinks;
+    std::string victim;
+  } settings[] = {{0, "victim/file"}, {1, "shared"}};
+  for (const auto& c : settings) {
+    if (!setting.make(c.protected_hardlinks)) continue;
+    for (const std::string suffix : {"-wal", "-shm"}) {
+      SCOPED_TRACE(suffix + " with protected_hardlinks=" + std::to_string(c.protected_hardlinks));
+      if (!plant_enigma_base(board, true)) GTEST_SKIP() << "no SQLite to build the base with";
+      const FileState before = file_state(board.file(c.victim));
+      as_nobody("ln " + c.victim + " pub/sub/u.sqlite" + suffix);
+      const RunResult result = board.run_with(kEnigmaArguments);
+      if (result.exit_status == 2) GTEST_SKIP() << "the binary under test reads no ENiGMA bases";
+      expect_refused(result);
+      EXPECT_EQ(file_state(board.file(c.victim)), before);
+    }
+  }
+}
+
+// A FIFO where a file of the base should be held the run for ever.
+TEST_F(UntrustedPathsTest, ADatabasesFifosAreRefusedAtOnce) {
+  const struct {
+    const char* fifo;
+    bool wal;
+  } cases[] = {{"u.sqlite-journal", false},
+               {"u.sqlite-wal", true},
+               {"u.sqlite-shm", true},
+               {"u.sqlite", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fifo);
+    if (!plant_enigma_base(board, c.wal)) GTEST_SKIP() << "no SQLite to build the base with";
+    as_nobody(std::string("rm -f pub/sub/") + c.fifo + " && mkfifo pub/sub/" + c.fifo);
+    const RunResult result = board.run_with(kEnigmaArguments, "", "timeout 20");
+    if (result.exit_status == 2) GTEST_SKIP() << "the binary under test reads no ENiGMA bases";
+    EXPECT_EQ(result.exit_status, 75) << result.output;
+    EXPECT_EQ(reported_failure(result), "Path/File access error");
+  }
+}
+
+// nobody holds its base's index locked: the run gives up after its busy time, as for any
+// writer holding the base, instead of ending in a device error twice as late.
+TEST_F(UntrustedPathsTest, ADatabaseIndexHeldLockedIsABusyBase) {
+  if (!plant_enigma_base(board, true)) GTEST_SKIP() << "no SQLite to build the base with";
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+    const int index = open(board.file("pub/sub/u.sqlite-shm").c_str(), O_RDWR | O_CREAT, 0644);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 120;
+    lock.l_len = 9;
+    if (index < 0 || fcntl(index, F_SETLK, &lock) != 0) _exit(1);
+    if (write(ready[1], "x", 1) != 1) _exit(1);
+    sleep(30);
+    _exit(0);
+  }
+  char signal = 0;
+  ASSERT_EQ(read(ready[0], &signal, 1), 1);
+  const auto started = std::chrono::steady_clock::now();
+  const RunResult result = board.run_with(kEnigmaArguments);
+  const auto took = std::chrono::steady_clock::now() - started;
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+  if (result.exit_status == 2) GTEST_SKIP() << "the binary under test reads no ENiGMA bases";
+  EXPECT_EQ(result.exit_status, 70) << result.output;
+  EXPECT_GE(took, std::chrono::seconds(4));
+  EXPECT_LT(took, std::chrono::seconds(8));
+}
+
+// Reading a base with its index and journal, the run opens no file of it for writing,
+// makes, removes, renames or truncates none, and names none through /proc.
+TEST_F(UntrustedPathsTest, ADatabaseIsOnlyEverRead) {
+  if (!strace_usable()) GTEST_SKIP() << "strace cannot trace here";
+  if (!plant_enigma_base(board, true)) GTEST_SKIP() << "no SQLite to build the base with";
+  as_nobody("touch pub/sub/u.sqlite-journal pub/sub/u.sqlite-shm");
+  const RunResult result = board.run_with(
+      kEnigmaArguments, "",
+      strace_command("-o calls.trace -e trace=%file,ftruncate,fchown,fchmod,write,pwrite64"));
+  if (result.exit_status == 2) GTEST_SKIP() << "the binary under test reads no ENiGMA bases";
+  EXPECT_EQ(result.exit_status, 0) << result.output;
+  const std::string trace = board.read("calls.trace");
+  // (The sanitizers' runtime reads /proc/self/maps; no descriptor is named through /proc.)
+  EXPECT_EQ(trace.find("/proc/self/fd"), std::string::npos);
+  std::size_t start = 0;
+  while (start < trace.size()) {
+    const std::size_t end = trace.find('\n', start);
+    const std::string line = trace.substr(start, end - start);
+    start = end == std::string::npos ? trace.size() : end + 1;
+    if (line.find("u.sqlite") == std::string::npos || line.starts_with("execve")) continue;
+    EXPECT_TRUE(line.find("O_RDONLY") != std::string::npos || line.starts_with("newfstatat") ||
+                line.find("stat(") != std::string::npos)
+        << line;
+    EXPECT_EQ(line.find("O_CREAT"), std::string::npos) << line;
+  }
+  EXPECT_EQ(board.listing("pub/sub"), "u.sqlite\nu.sqlite-journal\nu.sqlite-shm\n");
 }
 
 }  // namespace
