@@ -29,6 +29,30 @@ std::unique_ptr<InputFile> open_configuration(Platform& platform) {
   }
 }
 
+// Whether `path` stays in the directory it is read from: neither absolute nor through "..".
+bool stays_inside(const std::string& path) {
+  if (path.starts_with('/')) return false;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t slash = path.find('/', start);
+    if (path.compare(start, slash == std::string::npos ? slash : slash - start, "..") == 0) {
+      return false;
+    }
+    if (slash == std::string::npos) return true;
+    start = slash + 1;
+  }
+}
+
+// A configuration that a stranger owns (not root, not the running user, not the owner of
+// its directory) may name files in its own directory only, so that it cannot point a
+// run with more rights at another's files.
+void require_trusted_paths(const InputFile& file, const Configuration& configuration) {
+  if (file.owner_trusted()) return;
+  if (!stays_inside(configuration.users_dir) || !stays_inside(configuration.screen_base)) {
+    throw RunFailure(Failure::kPermissionDenied, FailureSite::kConfigurationLine);
+  }
+}
+
 }  // namespace
 
 Configuration read_configuration(Platform& platform) {
@@ -41,6 +65,7 @@ Configuration read_configuration(Platform& platform) {
   configuration.screen_base = reader.read_line();
   configuration.top_line = reader.read_line();
   configuration.bottom_line = reader.read_line();
+  require_trusted_paths(*file, configuration);
   return configuration;
 }
 

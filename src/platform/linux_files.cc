@@ -17,7 +17,8 @@ namespace {
 
 class PosixInputFile : public InputFile {
  public:
-  explicit PosixInputFile(UniqueDescriptor descriptor) : fd_(std::move(descriptor)) {}
+  PosixInputFile(UniqueDescriptor descriptor, bool owner_trusted)
+      : fd_(std::move(descriptor)), owner_trusted_(owner_trusted) {}
 
   std::size_t read(char* buffer, std::size_t size) override {
     const ssize_t count = retrying([&] { return ::read(fd_.get(), buffer, size); });
@@ -35,18 +36,28 @@ class PosixInputFile : public InputFile {
     return static_cast<std::uint64_t>(status.st_size);
   }
 
+  bool owner_trusted() const override { return owner_trusted_; }
+
  private:
   UniqueDescriptor fd_;
+  bool owner_trusted_;
 };
 
-// The input on a regular file's descriptor, whose reads then block again as usual.
-std::unique_ptr<InputFile> regular_input(UniqueDescriptor descriptor) {
+// The input on a regular file's descriptor in the held `directory`, whose reads then
+// block again as usual.
+std::unique_ptr<InputFile> regular_input(UniqueDescriptor descriptor, int directory) {
   require_regular_file(descriptor.get());
   const int flags = fcntl(descriptor.get(), F_GETFL);
   if (flags < 0 || fcntl(descriptor.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
     throw_file_error(errno);
   }
-  return std::make_unique<PosixInputFile>(std::move(descriptor));
+  struct stat file {};
+  struct stat holder {};
+  if (fstat(descriptor.get(), &file) != 0 || fstat(directory, &holder) != 0) {
+    throw_file_error(errno);
+  }
+  const bool trusted = file.st_uid == 0 || file.st_uid == geteuid() || file.st_uid == holder.st_uid;
+  return std::make_unique<PosixInputFile>(std::move(descriptor), trusted);
 }
 
 }  // namespace
@@ -81,8 +92,29 @@ std::unique_ptr<InputFile> PosixPlatform::open_existing(const std::string& path)
     const bool directory_gone = error == ENOENT && stat(".", &here) == 0 && here.st_nlink == 0;
     throw_file_error(directory_gone ? ENOTDIR : error);
   }
-  return regular_input(std::move(descriptor));
+  return regular_input(std::move(descriptor), held.directory.get());
 }
+
+namespace {
+
+// Whether `path` names nothing: its directory is resolved through the walk and the name
+// looked up there without opening it; where even the walk cannot be made (no handle for
+// its directories), the file is taken to be there.
+bool is_missing(const std::string& path) {
+  try {
+    const std::size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const HeldName held = resolve_held_name(directory);
+    struct stat status {};
+    return fstatat(held.directory.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 &&
+           errno == ENOENT;
+  } catch (const FileError&) {
+    return false;
+  }
+}
+
+}  // namespace
 
 std::unique_ptr<InputFile> PosixPlatform::open_or_create(const std::string& path) {
   try {
@@ -94,21 +126,29 @@ std::unique_ptr<InputFile> PosixPlatform::open_or_create(const std::string& path
       if (descriptor.get() < 0) descriptor = UniqueDescriptor(open_input(held));
     }
     if (descriptor.get() < 0) throw_file_error(errno);
-    return regular_input(std::move(descriptor));
+    return regular_input(std::move(descriptor), held.directory.get());
   } catch (const FileError& error) {
     // No free handle is reported before the name is looked up: a missing file could not be made.
     if (error.fault() != FileFault::kNoHandle || error.while_creating()) throw;
-    struct stat status {};
-    const bool missing = lstat(path.c_str(), &status) != 0 && errno == ENOENT;
-    throw FileError(FileFault::kNoHandle, missing);
+    throw FileError(FileFault::kNoHandle, is_missing(path));
   }
 }
 
+// The directory is resolved like every other path, so a stranger's link or directory on
+// the way cannot start the run in a directory of another owner; the run then works from
+// the directory reached, whose owner decides what its paths may name.
 void PosixPlatform::change_directory(const std::string& path) {
-  if (chdir(path.c_str()) == 0) return;
-  // What is missing here is a directory.
-  if (errno == ENOENT) throw FileError(FileFault::kPathNotFound);
-  throw_file_error(errno);
+  try {
+    if (path.empty()) throw FileError(FileFault::kPathNotFound);
+    // The trailing slash makes every component a directory on the way, held to the
+    // transition rule; the directory itself is then held as ".".
+    const HeldName held = resolve_held_name(path + "/");
+    if (fchdir(held.directory.get()) != 0) throw_file_error(errno);
+  } catch (const FileError& error) {
+    // What is missing here is a directory.
+    if (error.fault() == FileFault::kNotFound) throw FileError(FileFault::kPathNotFound);
+    throw;
+  }
 }
 
 }  // namespace quorbel

@@ -76,6 +76,9 @@ class InputFile {
   virtual std::uint64_t length() = 0;
   // Moves the position to `offset` bytes from the start; past the end, reads give 0.
   virtual void seek(std::uint64_t offset) = 0;
+  // Whether the file is owned by the administrator, the running user or the owner
+  // of its directory: only such a file may name paths outside its directory.
+  virtual bool owner_trusted() const { return true; }
 };
 
 // A screen file being replaced. Nothing is visible under the target's name

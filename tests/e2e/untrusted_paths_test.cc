@@ -154,6 +154,54 @@ TEST_F(UntrustedPathsTest, AStrangersBoardCannotNameRootsDirectory) {
   }
 }
 
+// nobody owns the directory above the board and swaps the board for a link to a sticky
+// directory of root's holding its own QUORBEL.CFG: -C walks like every path, so the run
+// never starts there, where root's trust would let the planted paths name root's files.
+TEST_F(UntrustedPathsTest, ABoardDirectorySwappedForAStrangersLinkIsNotEntered) {
+  as_root("mkdir home && chown 65534:65534 home && mkdir -m 1777 sticky");
+  board.write_configuration("Board", "", board.file("victim/pwned"));
+  as_root("mv QUORBEL.CFG sticky/ && chown 65534:65534 sticky/QUORBEL.CFG");
+  as_nobody("ln -s ../sticky home/board");
+  for (const std::string& directory : {std::string("home/board"), board.file("home/board")}) {
+    SCOPED_TRACE(directory);
+    expect_refused(board.run_with({"-C", directory}));
+  }
+}
+
+// QUORBEL.CFG owned by nobody in root's directory: its paths stay in that directory, by
+// a relative path without "..", so that nobody cannot point root's run at root's files.
+// The same file owned by root, or in nobody's own directory for its own files, goes on.
+TEST_F(UntrustedPathsTest, AStrangersConfigurationNamesOnlyItsOwnDirectory) {
+  const std::string victim = board.file("victim");
+  const struct {
+    const char* name;
+    std::string users_dir;
+    std::string screen_base;
+    bool stranger;
+    int status;
+  } cases[] = {
+      {"absolute screen base", "", victim + "/AGES", true, 70},
+      {"absolute users directory", victim + "/", "AGES", true, 70},
+      {"screens through ..", "", "../board/victim/AGES", true, 70},
+      {"users directory through ..", "sub/../../", "AGES", true, 70},
+      {"its own directory", "", "screens/AGES", true, 0},
+      {"root's configuration", "", victim + "/AGES", false, 0},
+  };
+  as_root("mkdir -p screens");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    as_root("rm -f victim/AGES.* victim/USERS.DAT QUORBEL.CFG");
+    board.write_configuration("Board", c.users_dir, c.screen_base);
+    if (c.stranger) as_root("chown 65534:65534 QUORBEL.CFG");
+    const RunResult result = board.run();
+    EXPECT_EQ(result.exit_status, c.status) << result.output;
+    if (c.status == 70) {
+      EXPECT_EQ(reported_failure(result), "Permission denied");
+      expect_victim_untouched();
+    }
+  }
+}
+
 // A stranger's own directory is its business, but a link of its there must not lead the
 // run into a directory of someone else.
 TEST_F(UntrustedPathsTest, AStrangersLinkMayNotLeadIntoAnotherOwnersDirectory) {
