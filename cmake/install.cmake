@@ -20,7 +20,7 @@ else()
   install(CODE "message(FATAL_ERROR \"${QUORBEL_MANUAL} is missing\")")
 endif()
 
-install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md LICENSE docs/figures.schema.json DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES
           examples/demo/QUORBEL.CFG
           examples/quorbel.crontab

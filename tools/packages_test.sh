@@ -53,6 +53,7 @@ share/doc/quorbel/examples/quorbel.crontab
 share/doc/quorbel/examples/quorbel.service
 share/doc/quorbel/examples/quorbel.timer
 share/doc/quorbel/examples/synchronet-event.txt
+share/doc/quorbel/figures.schema.json
 share/man/man1/quorbel.1.gz"
 installed=$(cd "$destdir/usr/local" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [[ $installed == "$expected" ]] || fail "installed tree differs:

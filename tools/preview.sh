@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs the demo board and draws its two bulletins as a caller's screen with
-# ansilove: OUT/ages-ansi.png (AGES.ANS) and OUT/ages-plain.png (AGES.BBS).
+# ansilove: OUT/ages-ansi.png (AGES.ANS) and OUT/ages-plain.png (AGES.BBS);
+# and its web page as headless Chromium shows it: OUT/ages-page.png.
 #
 #   tools/preview.sh BUILD_DIR OUT
 set -eu
@@ -15,4 +16,7 @@ mkdir -p "$out"
 # .BBS extension would otherwise be taken for PCBoard colour codes.
 ansilove -q -t ans -o "$out/ages-ansi.png" "$board/AGES.ANS"
 ansilove -q -t ans -o "$out/ages-plain.png" "$board/AGES.BBS"
-echo "Drawn: $out/ages-ansi.png $out/ages-plain.png"
+build=$(cd "$build_dir" && pwd)
+(cd "$board" && "$build/quorbel" -q --html AGES.html)
+sh "$root/tools/page_screenshot.sh" "$board/AGES.html" "$out/ages-page.png" 1280 720
+echo "Drawn: $out/ages-ansi.png $out/ages-plain.png $out/ages-page.png"

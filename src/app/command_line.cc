@@ -46,6 +46,13 @@ Refusal set_directory(std::string_view value, CommandLine& line) {
   return std::nullopt;
 }
 
+template <std::optional<std::string> RunOptions::*path>
+Refusal set_path(std::string_view value, CommandLine& line) {
+  if (value.empty()) return std::string("empty file name");
+  line.options.*path = value;
+  return std::nullopt;
+}
+
 Refusal set_user_base(std::string_view value, CommandLine& line) {
   UserBaseChoice choice = parse_user_base_choice(value);
   if (!choice.source) return std::move(choice.refusal);
@@ -71,7 +78,7 @@ constexpr OptionRule extension_rule(std::string_view long_name, std::string_view
 
 // One row per option; --help lists them in this order. A new option is a new
 // row here and a field in RunOptions.
-constexpr std::array<OptionRule, 9> kOptionRules{{
+constexpr std::array<OptionRule, 15> kOptionRules{{
     {'C', "dir", "DIR", "run in DIR, as if started there", set_directory},
     {'\0', "no-wait", "", "never wait for a key after a failure", set_flag<&RunOptions::no_wait>},
     {'q', "quiet", "", "no banner or progress lines; failures still shown",
@@ -81,6 +88,16 @@ constexpr std::array<OptionRule, 9> kOptionRules{{
     {'\0', "sauce", "", "append a SAUCE record to the ANSI bulletin", set_flag<&RunOptions::sauce>},
     {'\0', "users", "FORMAT:PATH", "read a BBS package's user base instead of USERS.DAT",
      set_user_base},
+    {'\0', "utf8", "", "also write the ANSI bulletin in UTF-8", set_flag<&RunOptions::utf8>},
+    extension_rule<&RunOptions::utf8_extension>("utf8-ext", "extension of the UTF-8 bulletin"),
+    {'\0', "html", "FILE", "also write the bulletin as a web page to FILE",
+     set_path<&RunOptions::web_page>},
+    {'\0', "json", "FILE", "also write the figures as JSON to FILE",
+     set_path<&RunOptions::figures_file>},
+    {'\0', "preview", "", "draw the bulletin on the terminal after the run",
+     set_flag<&RunOptions::preview>},
+    {'\0', "dry-run", "", "read all, write nothing, name the files it would write",
+     set_flag<&RunOptions::dry_run>},
     {'h', "help", "", "show this help and exit", request<CommandAction::kShowHelp>},
     {'V', "version", "", "show the version and exit", request<CommandAction::kShowVersion>},
 }};
@@ -116,6 +133,28 @@ bool same_name_ignoring_case(std::string_view a, std::string_view b) {
     }
   }
   return true;
+}
+
+// Two bulletins named alike; the UTF-8 one only counts when it is written.
+Refusal same_file_extensions(const RunOptions& options) {
+  using Extension = std::string RunOptions::*;
+  struct Pair {
+    Extension first;
+    Extension second;
+    bool written;
+  };
+  const Pair pairs[] = {
+      {&RunOptions::ansi_extension, &RunOptions::plain_extension, true},
+      {&RunOptions::ansi_extension, &RunOptions::utf8_extension, options.utf8},
+      {&RunOptions::plain_extension, &RunOptions::utf8_extension, options.utf8},
+  };
+  for (const Pair& pair : pairs) {
+    if (pair.written && same_name_ignoring_case(options.*pair.first, options.*pair.second)) {
+      return option_replacing(pair.first) + " and " + option_replacing(pair.second) +
+             " name the same file " + quoted(options.*pair.first);
+    }
+  }
+  return std::nullopt;
 }
 
 // Walks the arguments; returns the usage error, if any.
@@ -198,12 +237,7 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
   CommandLine line;
   Refusal error = Parser(arguments, line).parse();
   // Case-blind file systems would make these one file, so they must differ in more than case.
-  if (!error &&
-      same_name_ignoring_case(line.options.ansi_extension, line.options.plain_extension)) {
-    error = option_replacing(&RunOptions::ansi_extension) + " and " +
-            option_replacing(&RunOptions::plain_extension) + " name the same file " +
-            quoted(line.options.ansi_extension);
-  }
+  if (!error) error = same_file_extensions(line.options);
   if (error) {
     line.action = CommandAction::kUsageError;
     line.error = "quorbel: " + *error + " (quorbel --help lists the options)\n";

@@ -23,6 +23,12 @@ TEST(CommandLineTest, NoArgumentsIsTheDefaultRun) {
   EXPECT_FALSE(line.options.sauce);
   EXPECT_EQ(line.options.ansi_extension, ".ANS");
   EXPECT_EQ(line.options.plain_extension, ".BBS");
+  EXPECT_FALSE(line.options.utf8);
+  EXPECT_EQ(line.options.utf8_extension, ".utf8ans");
+  EXPECT_FALSE(line.options.web_page);
+  EXPECT_FALSE(line.options.figures_file);
+  EXPECT_FALSE(line.options.preview);
+  EXPECT_FALSE(line.options.dry_run);
 }
 
 TEST(CommandLineTest, OptionsInEveryForm) {
@@ -58,6 +64,20 @@ TEST(CommandLineTest, OptionsInEveryForm) {
        })},
       {{"--plain-ext", "..x"}, options([](RunOptions& o) { o.plain_extension = "..x"; })},
       {{"-q", "--"}, options([](RunOptions& o) { o.quiet = true; })},
+      {{"--utf8", "--utf8-ext", "ans8"}, options([](RunOptions& o) {
+         o.utf8 = true;
+         o.utf8_extension = ".ans8";
+       })},
+      {{"--html", "www/ages.html", "--json=ages.json"}, options([](RunOptions& o) {
+         o.web_page = "www/ages.html";
+         o.figures_file = "ages.json";
+       })},
+      {{"--preview", "--dry-run"}, options([](RunOptions& o) {
+         o.preview = true;
+         o.dry_run = true;
+       })},
+      // The UTF-8 extension may match another only when no UTF-8 bulletin is written.
+      {{"--utf8-ext", "ANS"}, options([](RunOptions& o) { o.utf8_extension = ".ANS"; })},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.front());
@@ -69,6 +89,12 @@ TEST(CommandLineTest, OptionsInEveryForm) {
     EXPECT_EQ(line.options.sauce, c.expected.sauce);
     EXPECT_EQ(line.options.ansi_extension, c.expected.ansi_extension);
     EXPECT_EQ(line.options.plain_extension, c.expected.plain_extension);
+    EXPECT_EQ(line.options.utf8, c.expected.utf8);
+    EXPECT_EQ(line.options.utf8_extension, c.expected.utf8_extension);
+    EXPECT_EQ(line.options.web_page, c.expected.web_page);
+    EXPECT_EQ(line.options.figures_file, c.expected.figures_file);
+    EXPECT_EQ(line.options.preview, c.expected.preview);
+    EXPECT_EQ(line.options.dry_run, c.expected.dry_run);
   }
 }
 
@@ -104,6 +130,12 @@ TEST(CommandLineTest, UsageErrorsAreOneLine) {
       {"--ansi-ext=.X", "--plain-ext=.x"},
       {"--help", "--bogus"},
       {"--he"},
+      {"--html"},
+      {"--json="},
+      {"--utf8", "--utf8-ext", "ans"},
+      {"--utf8", "--plain-ext", "x", "--utf8-ext", "X"},
+      {"--utf8-ext=a/b"},
+      {"--preview=yes"},
   };
   for (const auto& arguments : wrong) {
     SCOPED_TRACE(arguments.front());

@@ -13,14 +13,51 @@
 #include "console/progress.h"
 #include "platform/platform.h"
 #include "screens/ansi_palette.h"
+#include "screens/bulletin_figures.h"
+#include "screens/figures_json.h"
+#include "screens/screen_layout.h"
 #include "screens/screen_writer.h"
+#include "screens/utf8_screen.h"
+#include "screens/web_page.h"
 #include "sources/user_base_choice.h"
 #include "stats/user_pass.h"
 
 namespace quorbel {
 namespace {
 
-void run_sequence(Platform& platform, Progress& progress, const RunOptions& options) {
+// The files only some runs write, after the two bulletins and in this order:
+// the figures file last, since it names the others.
+void write_optional_files(Platform& platform, Progress& progress, const RunOptions& options,
+                          const Configuration& configuration, const AnsiPalette& palette,
+                          BulletinFigures& figures, std::string& preview) {
+  if (!options.utf8 && !options.web_page && !options.figures_file && !options.preview) return;
+  const std::string ansi_screen = compose_screen(configuration, figures.groups, palette);
+  const bool write = !options.dry_run;
+  if (options.utf8) {
+    const std::string path = configuration.screen_base + options.utf8_extension;
+    progress.show_utf8_screen(path);
+    if (write)
+      write_bulletin_file(platform, path, utf8_screen(ansi_screen), FailureSite::kUtf8Screen);
+    figures.files.push_back({"utf8", path});
+  }
+  if (options.web_page) {
+    progress.show_web_page(*options.web_page);
+    const std::string page = web_page(figures, ansi_screen);
+    if (write) write_bulletin_file(platform, *options.web_page, page, FailureSite::kWebPage);
+    figures.files.push_back({"html", *options.web_page});
+  }
+  if (options.figures_file) {
+    progress.show_figures_file(*options.figures_file);
+    const std::string json = figures_json(figures);
+    if (write)
+      write_bulletin_file(platform, *options.figures_file, json, FailureSite::kFiguresFile);
+  }
+  if (options.preview) preview = utf8_screen(ansi_screen);
+}
+
+// `preview`: filled with the bulletin in UTF-8 when the run is to show it.
+void run_sequence(Platform& platform, Progress& progress, const RunOptions& options,
+                  std::string& preview) {
   progress.show_banner();
   if (options.directory) {
     at_site(FailureSite::kEnterDirectory, FileStep::kOpenExisting,
@@ -37,14 +74,34 @@ void run_sequence(Platform& platform, Progress& progress, const RunOptions& opti
   const Figures figures = derive_figures(tally);
   progress.show_average_age(figures.average_age);
 
+  const std::optional<LocalDate> sauce_date =
+      options.sauce ? std::optional<LocalDate>(today) : std::nullopt;
   const std::string ansi_path = configuration.screen_base + options.ansi_extension;
   progress.show_ansi_screen(ansi_path);
-  write_ansi_screen(platform, ansi_path, configuration, figures.groups, palette,
-                    options.sauce ? std::optional<LocalDate>(today) : std::nullopt);
   const std::string plain_path = configuration.screen_base + options.plain_extension;
-  progress.show_plain_screen(plain_path);
-  write_plain_screen(platform, plain_path, configuration, figures.groups);
-  platform.finish_replacements();
+  if (options.dry_run) {
+    // Laid out all the same, so that a screen that cannot be is reported as in a real run.
+    compose_screen(configuration, figures.groups, palette);
+    progress.show_plain_screen(plain_path);
+  } else {
+    write_ansi_screen(platform, ansi_path, configuration, figures.groups, palette, sauce_date);
+    progress.show_plain_screen(plain_path);
+    write_plain_screen(platform, plain_path, configuration, figures.groups);
+  }
+
+  BulletinFigures bulletin{.board_name = configuration.board_name,
+                           .date = today,
+                           .groups = figures.groups,
+                           .users_counted = tally.users,
+                           .left_out = tally.left_out,
+                           .average_age = figures.average_age,
+                           .files = {{"ansi", ansi_path}, {"plain", plain_path}}};
+  write_optional_files(platform, progress, options, configuration, palette, bulletin, preview);
+  if (options.dry_run) {
+    progress.show_dry_run_end();
+  } else {
+    platform.finish_replacements();
+  }
 }
 
 // On an exhausted heap the exception that reports it needs memory too, and so
@@ -92,12 +149,13 @@ void report_without_console(Platform& platform, const RunFailure& failure) {
 int run(Platform& platform, const RunOptions& options) {
   const MemoryReserve reserve;
   std::optional<Console> console;
+  std::string preview;
   try {
     try {
       // The console's buffers are the run's first allocations: inside, like all the others.
       console.emplace(platform, options.quiet ? ConsoleMode::kQuiet : ConsoleMode::kShow);
-      Progress progress(*console);
-      run_sequence(platform, progress, options);
+      Progress progress(*console, options.dry_run);
+      run_sequence(platform, progress, options, preview);
     } catch (const std::bad_alloc&) {
       // Any allocation may fail: the readers' buffers, the lists of a base.
       throw RunFailure(Failure::kOutOfMemory, FailureSite::kMemory);
@@ -111,6 +169,10 @@ int run(Platform& platform, const RunOptions& options) {
     return failure.number();
   }
   console->finish();
+  if (!preview.empty()) {
+    // The terminal's attributes are put back after it, as the console leaves them.
+    platform.write_stdout(preview + "\x1b[0m");
+  }
   return 0;
 }
 

@@ -22,6 +22,14 @@ struct RunOptions {
   bool sauce = false;  // a SAUCE record after the ANSI screen
   // Another BBS package's user base in place of users_dir + USERS.DAT.
   std::optional<UserBaseSource> user_base;
+  bool utf8 = false;  // the ANSI screen also in UTF-8, at screen_base + utf8_extension
+  std::string utf8_extension = ".utf8ans";
+  std::optional<std::string> web_page;      // the bulletin as an HTML page at this path
+  std::optional<std::string> figures_file;  // the figures as JSON at this path
+  bool preview = false;  // the bulletin drawn on standard output in UTF-8 after the run
+  // Everything read and worked out, nothing written: the progress lines say
+  // what would be written where.
+  bool dry_run = false;
 };
 
 // Returns the process's exit status: 0 after a complete run, the failure

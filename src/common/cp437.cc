@@ -34,4 +34,24 @@ constexpr std::array<char32_t, 256> kCodePoints{{
 
 char32_t cp437_code_point(unsigned char byte) { return kCodePoints[byte]; }
 
+void append_utf8(char32_t code_point, std::string& out) {
+  if (code_point < 0x80) {
+    out += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    out += static_cast<char>(0xC0 | (code_point >> 6));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code_point >> 12));
+    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  }
+}
+
+std::string cp437_text_as_utf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char byte : text) append_utf8(cp437_code_point(static_cast<unsigned char>(byte)), out);
+  return out;
+}
+
 }  // namespace quorbel

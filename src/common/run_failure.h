@@ -49,6 +49,9 @@ enum class FailureSite : std::uint16_t {
   kCreateScreen = 0x0410,
   kComposeScreen = 0x0420,
   kWriteScreen = 0x0430,
+  kUtf8Screen = 0x0440,   // making or writing the UTF-8 copy of the ANSI screen
+  kWebPage = 0x0450,      // making or writing the web page
+  kFiguresFile = 0x0460,  // making or writing the figures for scripts
   kMemory = 0x0510,
 };
 

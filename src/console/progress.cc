@@ -20,6 +20,10 @@ constexpr int kPercentagesRow = 6;
 constexpr int kLeftOutRow = 7;
 constexpr int kAnsiScreenRow = 8;
 constexpr int kPlainScreenRow = 9;
+constexpr int kUtf8ScreenRow = 10;
+constexpr int kWebPageRow = 11;
+constexpr int kFiguresFileRow = 12;
+constexpr int kDryRunEndRow = 13;
 
 }  // namespace
 
@@ -118,17 +122,36 @@ void Progress::show_average_age(float average_age) {
 }
 
 void Progress::show_ansi_screen(std::string_view file_name) {
-  show_screen(kAnsiScreenRow, "Creating Ansi Screen: ", file_name);
+  show_screen(kAnsiScreenRow, "Ansi Screen", file_name);
 }
 
 void Progress::show_plain_screen(std::string_view file_name) {
-  show_screen(kPlainScreenRow, "Creating Mono Screen: ", file_name);
+  show_screen(kPlainScreenRow, "Mono Screen", file_name);
 }
 
-void Progress::show_screen(int row, std::string_view label, std::string_view file_name) {
+void Progress::show_utf8_screen(std::string_view file_name) {
+  show_screen(kUtf8ScreenRow, "UTF-8 Screen", file_name);
+}
+
+void Progress::show_web_page(std::string_view file_name) {
+  show_screen(kWebPageRow, "Web Page", file_name);
+}
+
+void Progress::show_figures_file(std::string_view file_name) {
+  show_screen(kFiguresFileRow, "Figures File", file_name);
+}
+
+void Progress::show_dry_run_end() {
+  console_.move_cursor(kDryRunEndRow, 1);
+  console_.set_colour(kBrightWhite, kBlack);
+  console_.write_line("Dry run: nothing was written.");
+  console_.flush();
+}
+
+void Progress::show_screen(int row, std::string_view what, std::string_view file_name) {
   console_.move_cursor(row, 1);
   console_.set_colour(kBrightWhite, kBlack);
-  console_.write(label);
+  console_.write((dry_run_ ? "Would create " : "Creating ") + std::string(what) + ": ");
   console_.set_colour(kLightGreen, kBlack);
   console_.write_line(file_name);
   // Shown before the screen is written, however long the disk takes.

@@ -2,7 +2,8 @@
 // their texts and their colours. Rows 1-3 hold the banner, row 4 the
 // configuration step, row 5 the record pass, row 6 the average and the
 // percentages, rows 8 and 9 the two screens. Row 7 is free for a line that a
-// reader of another user base may want to show after its pass.
+// reader of another user base may want to show after its pass. Rows 10 to 12
+// name the files only some runs write, row 13 closes a dry run.
 #pragma once
 
 #include <optional>
@@ -16,7 +17,9 @@ namespace quorbel {
 
 class Progress final : public RecordProgress {
  public:
-  explicit Progress(Console& console) : console_(console) {}
+  // In a dry run the screen lines say "Would create" instead of "Creating".
+  explicit Progress(Console& console, bool dry_run = false)
+      : console_(console), dry_run_(dry_run) {}
 
   // The banner and "Pulling data from configuration file ...", on the
   // terminal before the file is touched.
@@ -36,6 +39,13 @@ class Progress final : public RecordProgress {
   // "Creating Ansi Screen: NAME" on row 8 and "Creating Mono Screen: NAME" on row 9.
   void show_ansi_screen(std::string_view file_name);
   void show_plain_screen(std::string_view file_name);
+  // "Creating UTF-8 Screen: NAME" on row 10, "Creating Web Page: NAME" on row 11 and
+  // "Creating Figures File: NAME" on row 12, each only in a run that writes it.
+  void show_utf8_screen(std::string_view file_name);
+  void show_web_page(std::string_view file_name);
+  void show_figures_file(std::string_view file_name);
+  // "Dry run: nothing was written." on row 13.
+  void show_dry_run_end();
 
  private:
   // "Calculating age of user number N ...", N as printed_number shows it
@@ -73,11 +83,13 @@ class Progress final : public RecordProgress {
     int number_ = 0;       // the number the line shows; negative: not counted from
   };
 
-  void show_screen(int row, std::string_view label, std::string_view file_name);
+  // `what`: "Ansi Screen", after "Creating " or "Would create ".
+  void show_screen(int row, std::string_view what, std::string_view file_name);
 
   void show_left_out(const LeftOut& left_out);
 
   Console& console_;
+  bool dry_run_;
   RecordLine record_line_;
   SourceKind source_kind_ = SourceKind::kBoardUserFile;
   // Redirected over a package's base: the last slot reached, not yet shown.

@@ -20,21 +20,6 @@ void append_number(int value, std::string& out) {
   while (length > 0) out += digits[--length];
 }
 
-// A cell's character as the PC display draws it, in UTF-8 (all below U+10000).
-void append_glyph(unsigned char character, std::string& out) {
-  const char32_t code_point = cp437_code_point(character);
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
-}
-
 }  // namespace
 
 TerminalView::TerminalView(const Display& display, TerminalSize window)
@@ -97,7 +82,7 @@ void TerminalView::render(const Display& display, std::string& out) {
       if (cell == shown) continue;
       move_to(row, column, out);
       select_colours(cell, out);
-      append_glyph(cell.character, out);
+      append_utf8(cp437_code_point(cell.character), out);
       shown = cell;
       // Past the last column the terminal's own cursor state is not to be trusted.
       cursor_column_ = column < visible_columns_ ? column + 1 : -1;

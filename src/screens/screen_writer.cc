@@ -38,4 +38,14 @@ void write_plain_screen(Platform& platform, const std::string& path,
   replace_screen(platform, path, configuration, groups, plain_palette(), std::nullopt);
 }
 
+void write_bulletin_file(Platform& platform, const std::string& path, std::string_view bytes,
+                         FailureSite site) {
+  const std::unique_ptr<ReplacementFile> file =
+      at_site(site, FileStep::kCreate, [&] { return platform.begin_replacement(path); });
+  at_site(site, FileStep::kWrite, [&] {
+    file->write(bytes);
+    file->commit();
+  });
+}
+
 }  // namespace quorbel

@@ -5,7 +5,9 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "common/run_failure.h"
 #include "config/configuration.h"
 #include "platform/platform.h"
 #include "screens/ansi_palette.h"
@@ -23,5 +25,10 @@ void write_ansi_screen(Platform& platform, const std::string& path,
 // Writes `path` (screen_base + ".BBS" by default), the same screen without any colour sequence.
 void write_plain_screen(Platform& platform, const std::string& path,
                         const Configuration& configuration, const GroupTable& groups);
+
+// Replaces `path` with `bytes` the same way (temporary file beside it, put in
+// place once whole); a refusal or a fault on the way is reported at `site`.
+void write_bulletin_file(Platform& platform, const std::string& path, std::string_view bytes,
+                         FailureSite site);
 
 }  // namespace quorbel
