@@ -29,4 +29,5 @@ install(FILES
           examples/synchronet-event.txt
           examples/enigma-event.hjson
           examples/mystic-event.txt
+          examples/nginx-bulletin.conf
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

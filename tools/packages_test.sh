@@ -49,6 +49,7 @@ share/doc/quorbel/copyright
 share/doc/quorbel/examples/QUORBEL.CFG
 share/doc/quorbel/examples/enigma-event.hjson
 share/doc/quorbel/examples/mystic-event.txt
+share/doc/quorbel/examples/nginx-bulletin.conf
 share/doc/quorbel/examples/quorbel.crontab
 share/doc/quorbel/examples/quorbel.service
 share/doc/quorbel/examples/quorbel.timer

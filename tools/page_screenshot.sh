@@ -3,11 +3,14 @@
 # with a fresh profile and nothing fetched but the page. The browser test and
 # `make preview` both draw through this.
 #
-#   tools/page_screenshot.sh PAGE.html OUT.png WIDTH HEIGHT
+#   tools/page_screenshot.sh PAGE.html|URL OUT.png WIDTH HEIGHT
 #
 # Exits 1 with Chromium's own output on standard error when it draws nothing.
 set -eu
-page=$(realpath "$1")
+case $1 in
+  http://*) page=$1 ;;
+  *) page=file://$(realpath "$1") ;;
+esac
 out=$2
 profile=$(mktemp -d)
 trap 'rm -rf "$profile"' EXIT
@@ -18,7 +21,7 @@ sandbox=
 HOME=$profile timeout 60 chromium --headless --disable-gpu --disable-quic --no-first-run \
   --disable-background-networking --disable-component-update --disable-sync \
   --hide-scrollbars --user-data-dir="$profile" --window-size="$3,$4" $sandbox \
-  --screenshot="$out" "file://$page" >"$profile/log" 2>&1 || true
+  --screenshot="$out" "$page" >"$profile/log" 2>&1 || true
 if [ ! -s "$out" ]; then
   cat "$profile/log" >&2
   exit 1

@@ -30,12 +30,17 @@ void write_board(const BoardDirectory& board) {
   board.write("USERS.DAT", users);
 }
 
+// `page` as board.file names it, or an http URL as it is.
+std::string page_argument(const BoardDirectory& board, const std::string& page) {
+  return page.starts_with("http://") ? page : board.file(page);
+}
+
 // Chromium's picture of `page` at the given window size, or why there is none.
 std::string screenshot(const BoardDirectory& board, const std::string& page,
                        const std::string& picture, int width, int height) {
   const std::string output = shell_output(
       "sh " + shell_quoted(std::string(QUORBEL_SOURCE_DIR) + "/tools/page_screenshot.sh") + " " +
-      shell_quoted(board.file(page)) + " " + shell_quoted(board.file(picture)) + " " +
+      shell_quoted(page_argument(board, page)) + " " + shell_quoted(board.file(picture)) + " " +
       std::to_string(width) + " " + std::to_string(height) + " 2>&1");
   return board.exists(picture) ? "" : "no picture. " + output;
 }
@@ -103,6 +108,68 @@ TEST(WebPageBrowserTest, PageIsValidSelfContainedHtml) {
         "<th scope=\"row\">60 and over</th><td>3</td><td>16.7%</td>"}) {
     EXPECT_NE(page.find(part), std::string::npos) << part;
   }
+}
+
+// The nginx server block of examples/, with only its address and directory
+// changed, serves the page as it is, and Chromium draws the served page exactly
+// as the file: the headers block nothing the page needs.
+TEST(WebPageBrowserTest, ExampleNginxSiteServesThePage) {
+  if (!installed("nginx")) GTEST_SKIP() << "nginx is not installed (the [recipes] group has it)";
+  BoardDirectory board;
+  write_board(board);
+  ASSERT_EQ(std::system(("mkdir " + shell_quoted(board.file("www"))).c_str()), 0);
+  ASSERT_EQ(board.run_with({"--html", "www/ages.html"}).exit_status, 0);
+
+  const std::string port = shell_output(
+      "python3 -c 'import socket; s = socket.socket(); s.bind((\"127.0.0.1\", 0)); "
+      "print(s.getsockname()[1], end=\"\")'");
+  const std::string snippet = std::string(QUORBEL_SOURCE_DIR) + "/examples/nginx-bulletin.conf";
+  ASSERT_EQ(std::system(("sed -e 's|listen 80;|listen 127.0.0.1:" + port +
+                         ";|' -e 's|root /var/www/bbs;|root " + board.file("www") + ";|' " +
+                         shell_quoted(snippet) + " > " + shell_quoted(board.file("site.conf")))
+                            .c_str()),
+            0);
+  const std::string prefix = board.path();
+  board.write("nginx.conf", "daemon off;\nmaster_process off;\npid " + prefix +
+                                "/nginx.pid;\nerror_log " + prefix +
+                                "/error.log;\nevents {}\nhttp {\n  include /etc/nginx/mime.types;\n"
+                                "  access_log off;\n  client_body_temp_path " +
+                                prefix +
+                                "/body;\n"
+                                "  proxy_temp_path " +
+                                prefix + "/proxy;\n  fastcgi_temp_path " + prefix +
+                                "/fastcgi;\n  uwsgi_temp_path " + prefix +
+                                "/uwsgi;\n  scgi_temp_path " + prefix + "/scgi;\n  include " +
+                                board.file("site.conf") + ";\n}\n");
+  ASSERT_EQ(shell_output("nginx -t -p " + shell_quoted(prefix) + " -c " +
+                         shell_quoted(board.file("nginx.conf")) + " 2>&1 | grep -c successful"),
+            "1\n");
+  const std::string server_pid =
+      shell_output("nginx -p " + shell_quoted(prefix) + " -c " +
+                   shell_quoted(board.file("nginx.conf")) + " >/dev/null 2>&1 & echo $!");
+  const std::string url = "http://127.0.0.1:" + port + "/ages.html";
+  const std::string fetch = "curl -sS --max-time 5 -H 'Host: bbs.example.org' -D " +
+                            shell_quoted(board.file("headers")) + " -o " +
+                            shell_quoted(board.file("served.html")) + " " + url + " 2>&1";
+  std::string fetched;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    fetched = shell_output(fetch);
+    if (board.exists("served.html")) break;
+    shell_output("sleep 0.1");
+  }
+  const std::string picture_trouble = screenshot(board, url, "served.png", 1280, 720);
+  shell_output("kill " + server_pid);
+  ASSERT_TRUE(board.exists("served.html")) << fetched;
+  EXPECT_EQ(board.read("served.html"), board.read("www/ages.html"));
+  const std::string headers = board.read("headers");
+  for (const char* header : {"200 OK", "Content-Type: text/html; charset=utf-8",
+                             "Cache-Control: no-cache", "Content-Security-Policy: default-src"}) {
+    EXPECT_NE(headers.find(header), std::string::npos) << header << "\n" << headers;
+  }
+  ASSERT_EQ(picture_trouble, "");
+  ASSERT_EQ(screenshot(board, "www/ages.html", "file.png", 1280, 720), "");
+  EXPECT_EQ(board.read("served.png"), board.read("file.png"))
+      << "the served page looks different from the file";
 }
 
 }  // namespace
