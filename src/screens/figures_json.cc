@@ -1,8 +1,8 @@
 #include "screens/figures_json.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "common/cp437.h"
@@ -79,11 +79,16 @@ void append_number(float value, std::string& out) {
     return;
   }
   char text[64];
-  const bool whole = value == std::floor(value) && std::fabs(value) < 1e15F;
-  const std::to_chars_result result =
-      whole ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
-            : std::to_chars(text, text + sizeof text, value);
-  out.append(text, result.ptr);
+  if (value == std::floor(value) && std::fabs(value) < 1e15F) {
+    std::snprintf(text, sizeof text, "%.0f", static_cast<double>(value));
+  } else {
+    // Nine significant digits always read back; fewer often do.
+    for (int digits = 1; digits <= 9; ++digits) {
+      std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+      if (std::strtof(text, nullptr) == value) break;
+    }
+  }
+  out += text;
 }
 
 void append_whole(std::uint64_t value, std::string& out) { out += std::to_string(value); }
