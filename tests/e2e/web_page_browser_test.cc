@@ -67,7 +67,7 @@ TEST(WebPageBrowserTest, BrowserDrawsEveryCellAsAnsiloveDrawsTheAnsiScreen) {
   const struct {
     int width;
     int height;
-  } windows[] = {{1280, 720}, {960, 1280}};
+  } windows[] = {{1600, 600}, {960, 1280}};
   for (const auto& window : windows) {
     const std::string picture =
         "page-" + std::to_string(window.width) + "x" + std::to_string(window.height) + ".png";

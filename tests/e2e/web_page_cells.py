@@ -170,8 +170,9 @@ def compare(page_png, ansilove_png, bulletin, page_html):
     ansi_rows = ansi_height // 16
     cells = bulletin_cells(bulletin)
     faults = []
-    if right - left < 0.9 * width:
-        faults.append(f"the screen is {right - left} of the window's {width} pixels wide")
+    # Sized to the window: the screen fits it and fills its width or its height.
+    if right > width or bottom > height or (right - left < 0.9 * width and bottom - top < 0.85 * height):
+        faults.append(f"the screen is {right - left} x {bottom - top} pixels in a window of {width} x {height}")
     for row in range(max(page_rows, ansi_rows)):
         for column in range(COLUMNS):
             where = f"row {row + 1} column {column + 1}"
