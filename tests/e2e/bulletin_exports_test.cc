@@ -8,6 +8,7 @@
 
 #include "support/board_directory.h"
 #include "support/tmux_session.h"
+#include "support/user_base_fixtures.h"
 
 namespace quorbel::testing {
 namespace {
@@ -129,6 +130,21 @@ TEST_F(BulletinExportsTest, FiguresFileMeetsItsSchema) {
     changed.replace(at, broken.from.size(), broken.to);
     board.write("broken.json", changed);
     EXPECT_NE(schema_findings(board.file("broken.json")), "") << broken.from;
+  }
+}
+
+TEST_F(BulletinExportsTest, FiguresFileTellsWhoAPackagesBaseLeftOut) {
+  // Two callers, one inactive account, one without a birth date.
+  board.write("user.lst", wwiv_user_list({wwiv_record(1, 1, 90), wwiv_record(6, 30, 61),
+                                          wwiv_record(1, 1, 80, 0x01), wwiv_record(0, 0, 0)}));
+  const RunResult result = board.run_with({"--users", "wwiv:user.lst", "--json", "ages.json"});
+  ASSERT_EQ(result.exit_status, 0) << result.output;
+  EXPECT_EQ(schema_findings(board.file("ages.json")), "");
+  const std::string json = board.read("ages.json");
+  for (const char* part :
+       {"\"users_counted\": 2,",
+        "\"left_out\": {\"deleted_or_inactive\": 1, \"without_birth_date\": 1}"}) {
+    EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
   }
 }
 
