@@ -65,7 +65,7 @@ void run_sequence(Platform& platform, Progress& progress, const RunOptions& opti
   }
   const Configuration configuration = read_configuration(platform);
   const AnsiPalette palette = ansi_palette();
-  const LocalDate today = platform.local_date();
+  const CalendarDate today = platform.local_date();
   const std::unique_ptr<UserSource> users =
       open_user_source(platform, options.user_base, configuration.users_dir, today);
   progress.start_pass(users->kind());
@@ -74,8 +74,8 @@ void run_sequence(Platform& platform, Progress& progress, const RunOptions& opti
   const Figures figures = derive_figures(tally);
   progress.show_average_age(figures.average_age);
 
-  const std::optional<LocalDate> sauce_date =
-      options.sauce ? std::optional<LocalDate>(today) : std::nullopt;
+  const std::optional<CalendarDate> sauce_date =
+      options.sauce ? std::optional<CalendarDate>(today) : std::nullopt;
   const std::string ansi_path = configuration.screen_base + options.ansi_extension;
   progress.show_ansi_screen(ansi_path);
   const std::string plain_path = configuration.screen_base + options.plain_extension;

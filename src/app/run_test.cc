@@ -20,7 +20,7 @@ std::string record_born(const std::string& birth_date) {
 class RunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform.date = {12, 22, 2026};
+    platform.date = {2026, 12, 22};
     platform.files["QUORBEL.CFG"] = "Board\r\n\r\n\r\nAGES\r\n\r\n\r\n";
     platform.files["USERS.DAT"] = record_born("03-15-85") + record_born("01-01-10");
   }

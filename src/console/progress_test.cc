@@ -16,7 +16,7 @@
 namespace quorbel {
 namespace {
 
-constexpr LocalDate kToday{12, 22, 2026};
+constexpr CalendarDate kToday{2026, 12, 22};
 
 // Filler that would stop the run if it were read as a date.
 std::string user_file(const std::vector<std::string>& birth_dates) {

@@ -41,13 +41,13 @@ PosixPlatform::PosixPlatform()
   install_interrupt_handlers();
 }
 
-LocalDate PosixPlatform::local_date() { return local_date_at(time(nullptr)); }
+CalendarDate PosixPlatform::local_date() { return local_date_at(time(nullptr)); }
 
-LocalDate PosixPlatform::local_date_at(std::int64_t seconds_since_epoch) {
+CalendarDate PosixPlatform::local_date_at(std::int64_t seconds_since_epoch) {
   const time_t instant = static_cast<time_t>(seconds_since_epoch);
   struct tm local {};
-  if (localtime_r(&instant, &local) == nullptr) return {1, 1, 1970};
-  return {local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
+  if (localtime_r(&instant, &local) == nullptr) return {1970, 1, 1};
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 std::uint64_t PosixPlatform::monotonic_milliseconds() {

@@ -25,8 +25,8 @@ class PosixPlatform : public Platform {
   }
   std::unique_ptr<FileLock> try_shared_lock(const std::string& path,
                                             std::uint32_t wait_milliseconds) override;
-  LocalDate local_date() override;
-  LocalDate local_date_at(std::int64_t seconds_since_epoch) override;
+  CalendarDate local_date() override;
+  CalendarDate local_date_at(std::int64_t seconds_since_epoch) override;
   std::uint64_t monotonic_milliseconds() override;
   bool stdout_is_terminal() override { return stdout_terminal_; }
   bool stdin_is_terminal() override { return stdin_terminal_; }

@@ -17,6 +17,8 @@
 
 #include "platform/read_only_database.h"
 
+#include "common/calendar_date.h"
+
 namespace quorbel {
 
 // Why a file operation could not be carried out, in terms every platform shares.
@@ -54,12 +56,6 @@ class FileError : public std::exception {
  private:
   FileFault fault_;
   bool while_creating_;
-};
-
-struct LocalDate {
-  int month;  // 1..12
-  int day;    // 1..31
-  int year;   // four digits
 };
 
 struct TerminalSize {
@@ -133,10 +129,10 @@ class Platform {
   virtual std::unique_ptr<FileLock> try_shared_lock(const std::string& path,
                                                     std::uint32_t wait_milliseconds) = 0;
 
-  virtual LocalDate local_date() = 0;
+  virtual CalendarDate local_date() = 0;
   // The calendar date on this machine's clock at an instant, given in seconds
   // since 1 January 1970 UTC.
-  virtual LocalDate local_date_at(std::int64_t seconds_since_epoch) = 0;
+  virtual CalendarDate local_date_at(std::int64_t seconds_since_epoch) = 0;
   virtual std::uint64_t monotonic_milliseconds() = 0;
 
   virtual bool stdout_is_terminal() = 0;

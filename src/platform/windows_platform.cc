@@ -16,13 +16,13 @@ WindowsPlatform::WindowsPlatform() {
 
 WindowsPlatform::~WindowsPlatform() { restore_console(); }
 
-LocalDate WindowsPlatform::local_date() {
+CalendarDate WindowsPlatform::local_date() {
   SYSTEMTIME now{};
   GetLocalTime(&now);
-  return {now.wMonth, now.wDay, now.wYear};
+  return {now.wYear, now.wMonth, now.wDay};
 }
 
-LocalDate WindowsPlatform::local_date_at(std::int64_t seconds_since_epoch) {
+CalendarDate WindowsPlatform::local_date_at(std::int64_t seconds_since_epoch) {
   // FILETIME counts 100 ns steps from 1 January 1601 UTC.
   constexpr std::int64_t kSecondsFrom1601To1970 = 11'644'473'600;
   constexpr std::int64_t kStepsPerSecond = 10'000'000;
@@ -35,7 +35,7 @@ LocalDate WindowsPlatform::local_date_at(std::int64_t seconds_since_epoch) {
       !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local)) {
     return local_date();
   }
-  return {local.wMonth, local.wDay, local.wYear};
+  return {local.wYear, local.wMonth, local.wDay};
 }
 
 std::uint64_t WindowsPlatform::monotonic_milliseconds() { return GetTickCount64(); }

@@ -25,7 +25,7 @@ std::string shown_percent(float percent) {
   return field.substr(std::min(field.find_first_not_of(' '), field.size()));
 }
 
-std::string iso_date(const LocalDate& date) {
+std::string iso_date(const CalendarDate& date) {
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
   return text;

@@ -21,7 +21,7 @@ struct BulletinFile {
 
 struct BulletinFigures {
   std::string board_name;  // code page 437
-  LocalDate date;          // the day the ages are counted on
+  CalendarDate date;          // the day the ages are counted on
   GroupTable groups;       // counts, percentages and bar lengths worked out
   std::uint64_t users_counted = 0;
   LeftOut left_out;  // all zero for USERS.DAT, where every whole record counts
@@ -36,6 +36,6 @@ std::string plain_label(int group);
 std::string shown_percent(float percent);
 
 // "2026-12-25".
-std::string iso_date(const LocalDate& date);
+std::string iso_date(const CalendarDate& date);
 
 }  // namespace quorbel

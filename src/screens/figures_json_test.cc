@@ -13,7 +13,7 @@ namespace {
 BulletinFigures sample() {
   BulletinFigures figures;
   figures.board_name = "Caf\x82 \"Board\"";
-  figures.date = {3, 7, 2026};
+  figures.date = {2026, 3, 7};
   const float counts[kGroupCount] = {0, 1, 0, 0, 2, 0, 0, 0, 0, 0, 0, 10};
   for (int k = 0; k < kGroupCount; ++k) figures.groups[k].count = counts[k];
   derive_group_figures(figures.groups, 13);

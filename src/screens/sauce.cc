@@ -30,7 +30,7 @@ void append_little_endian(std::string& out, std::uint32_t value, int bytes) {
 
 }  // namespace
 
-void append_sauce(std::string& screen, std::string_view board_name, const LocalDate& date) {
+void append_sauce(std::string& screen, std::string_view board_name, const CalendarDate& date) {
   const auto file_size = static_cast<std::uint32_t>(screen.size());
   std::string record = "SAUCE00";
   record.reserve(kSauceRecordSize);

@@ -17,6 +17,6 @@ inline constexpr std::size_t kSauceRecordSize = 128;
 // Appends Ctrl-Z and the record to a finished ANSI screen. The author is the
 // board name cut to 20 bytes; the file size is the screen's size before the
 // Ctrl-Z.
-void append_sauce(std::string& screen, std::string_view board_name, const LocalDate& date);
+void append_sauce(std::string& screen, std::string_view board_name, const CalendarDate& date);
 
 }  // namespace quorbel

@@ -31,7 +31,7 @@ TEST(SauceTest, FieldsAtTheirOffsetsForBoardNamesOfEveryLength) {
     SCOPED_TRACE(c.name_length);
     const std::string screen = "\x1b[37mscreen\r\n";
     std::string file = screen;
-    append_sauce(file, alphabet.substr(0, c.name_length), LocalDate{3, 5, 2026});
+    append_sauce(file, alphabet.substr(0, c.name_length), CalendarDate{2026, 3, 5});
     ASSERT_EQ(file.size(), screen.size() + 1 + kSauceRecordSize);
     EXPECT_EQ(file.substr(0, screen.size()), screen);
     EXPECT_EQ(file[screen.size()], '\x1A');
@@ -56,7 +56,7 @@ TEST(SauceTest, FieldsAtTheirOffsetsForBoardNamesOfEveryLength) {
 
 TEST(SauceTest, FileSizeHoldsLargeScreens) {
   std::string file(70000, 'x');
-  append_sauce(file, "Board", LocalDate{12, 31, 1999});
+  append_sauce(file, "Board", CalendarDate{1999, 12, 31});
   const std::string record = file.substr(70001);
   EXPECT_EQ(little_endian(record, 90, 4), 70000u);
   EXPECT_EQ(record.substr(82, 8), "19991231");

@@ -12,7 +12,7 @@ namespace {
 
 void replace_screen(Platform& platform, const std::string& path, const Configuration& configuration,
                     const GroupTable& groups, const AnsiPalette& palette,
-                    const std::optional<LocalDate>& sauce_date) {
+                    const std::optional<CalendarDate>& sauce_date) {
   // Created first, so that a refused file is reported before a layout failure.
   const std::unique_ptr<ReplacementFile> file =
       at_site(FailureSite::kCreateScreen, FileStep::kCreate,
@@ -29,7 +29,7 @@ void replace_screen(Platform& platform, const std::string& path, const Configura
 
 void write_ansi_screen(Platform& platform, const std::string& path,
                        const Configuration& configuration, const GroupTable& groups,
-                       const AnsiPalette& palette, const std::optional<LocalDate>& sauce_date) {
+                       const AnsiPalette& palette, const std::optional<CalendarDate>& sauce_date) {
   replace_screen(platform, path, configuration, groups, palette, sauce_date);
 }
 

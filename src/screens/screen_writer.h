@@ -20,7 +20,7 @@ namespace quorbel {
 void write_ansi_screen(Platform& platform, const std::string& path,
                        const Configuration& configuration, const GroupTable& groups,
                        const AnsiPalette& palette,
-                       const std::optional<LocalDate>& sauce_date = std::nullopt);
+                       const std::optional<CalendarDate>& sauce_date = std::nullopt);
 
 // Writes `path` (screen_base + ".BBS" by default), the same screen without any colour sequence.
 void write_plain_screen(Platform& platform, const std::string& path,

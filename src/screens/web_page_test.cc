@@ -12,7 +12,7 @@ namespace {
 BulletinFigures sample() {
   BulletinFigures figures;
   figures.board_name = "R&D <\x82>";
-  figures.date = {12, 1, 2026};
+  figures.date = {2026, 12, 1};
   for (int k = 0; k < kGroupCount; ++k) figures.groups[k].count = k == 3 ? 3 : 0;
   figures.groups[11].count = 1;
   derive_group_figures(figures.groups, 4);

@@ -26,7 +26,7 @@ void put_digits(char* out, int count, int value) {
 
 }  // namespace
 
-DateNumbers current_date_numbers(const LocalDate& today) {
+DateNumbers current_date_numbers(const CalendarDate& today) {
   char text[kDateTextLength];
   put_digits(text, 2, today.month);
   text[2] = '-';

@@ -20,7 +20,7 @@ struct DateNumbers {
 };
 
 // The current date cut from its "MM-DD-YYYY" text: month, day, last two digits of the year.
-DateNumbers current_date_numbers(const LocalDate& today);
+DateNumbers current_date_numbers(const CalendarDate& today);
 
 // A piece of a field that may be cut short.
 inline std::string_view birth_piece_of(std::string_view field, std::size_t offset) {

@@ -11,18 +11,18 @@ namespace quorbel {
 namespace {
 
 TEST(CurrentDateNumbersTest, TakesMonthDayAndTheLastTwoDigitsOfTheYear) {
-  const DateNumbers december = current_date_numbers({12, 22, 2026});
+  const DateNumbers december = current_date_numbers({2026, 12, 22});
   EXPECT_EQ(december.month, 12);
   EXPECT_EQ(december.day, 22);
   EXPECT_EQ(december.year, 26);
 
-  const DateNumbers january = current_date_numbers({1, 5, 2005});
+  const DateNumbers january = current_date_numbers({2005, 1, 5});
   EXPECT_EQ(january.month, 1);
   EXPECT_EQ(january.day, 5);
   EXPECT_EQ(january.year, 5);
 
-  EXPECT_EQ(current_date_numbers({7, 31, 1994}).year, 94);
-  EXPECT_EQ(current_date_numbers({3, 1, 2000}).year, 0);
+  EXPECT_EQ(current_date_numbers({1994, 7, 31}).year, 94);
+  EXPECT_EQ(current_date_numbers({2000, 3, 1}).year, 0);
 }
 
 TEST(BirthDateNumbersTest, CutsThePiecesAtFixedPositions) {
@@ -58,7 +58,7 @@ TEST(BirthDateNumbersTest, TypeMarkInAnyPieceStopsTheRun) {
 }
 
 struct AgeCase {
-  LocalDate today;
+  CalendarDate today;
   std::string birth_date;
   float age;
 };
@@ -77,7 +77,7 @@ TEST_P(AgeOnTest, CountsWholeYearsWithTheBirthdayTest) {
       << age_case.birth_date;
 }
 
-constexpr LocalDate kDecember22nd2026{12, 22, 2026};
+constexpr CalendarDate kDecember22nd2026{2026, 12, 22};
 
 INSTANTIATE_TEST_SUITE_P(
     Dates, AgeOnTest,
@@ -93,12 +93,12 @@ INSTANTIATE_TEST_SUITE_P(
         AgeCase{kDecember22nd2026, "06-30-10 ", 16},
         // A negative birth year makes the user older; a fraction stays in the age.
         AgeCase{kDecember22nd2026, "1-2-85   ", 26}, AgeCase{kDecember22nd2026, "03-15--8 ", 34},
-        AgeCase{kDecember22nd2026, "03-15-.5 ", 25.5F}, AgeCase{{6, 15, 1994}, "06-15-52 ", 42},
-        AgeCase{{6, 15, 1994}, "06-16-52 ", 41}, AgeCase{{6, 15, 1994}, "07-01-52 ", 41},
-        AgeCase{{6, 15, 1994}, "05-31-52 ", 42}, AgeCase{{6, 1, 2005}, "01-01-85 ", 20},
-        AgeCase{{6, 1, 2005}, "12-31-85 ", 19},
+        AgeCase{kDecember22nd2026, "03-15-.5 ", 25.5F}, AgeCase{{1994, 6, 15}, "06-15-52 ", 42},
+        AgeCase{{1994, 6, 15}, "06-16-52 ", 41}, AgeCase{{1994, 6, 15}, "07-01-52 ", 41},
+        AgeCase{{1994, 6, 15}, "05-31-52 ", 42}, AgeCase{{2005, 6, 1}, "01-01-85 ", 20},
+        AgeCase{{2005, 6, 1}, "12-31-85 ", 19},
         // Century turn: 99 born, 00 now, before the birthday gives -100 + 100.
-        AgeCase{{1, 1, 2000}, "01-02-99 ", 0}, AgeCase{{1, 1, 2000}, "01-01-99 ", 1}));
+        AgeCase{{2000, 1, 1}, "01-02-99 ", 0}, AgeCase{{2000, 1, 1}, "01-01-99 ", 1}));
 
 }  // namespace
 }  // namespace quorbel

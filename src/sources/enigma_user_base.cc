@@ -42,7 +42,7 @@ std::optional<CalendarDate> enigma_birth_date(std::string_view text, Platform& p
   }
   const std::int64_t instant =
       days_since_epoch(written) * kSecondsPerDay + hours * 3600 + minutes * 60 + seconds;
-  return calendar_date(platform.local_date_at(instant));
+  return platform.local_date_at(instant);
 }
 
 bool enigma_counts_status(std::optional<std::int64_t> account_status) {

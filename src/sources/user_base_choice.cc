@@ -90,10 +90,10 @@ std::unique_ptr<UserBaseReader> open_user_base_reader(Platform& platform,
 
 std::unique_ptr<UserSource> open_user_source(Platform& platform,
                                              const std::optional<UserBaseSource>& user_base,
-                                             const std::string& users_dir, const LocalDate& today) {
+                                             const std::string& users_dir,
+                                             const CalendarDate& today) {
   if (!user_base) return open_users_dat(platform, users_dir, today);
-  const CalendarDate date = calendar_date(today);
-  return account_source(open_user_base_reader(platform, *user_base, date), date);
+  return account_source(open_user_base_reader(platform, *user_base, today), today);
 }
 
 }  // namespace quorbel

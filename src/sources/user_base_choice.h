@@ -52,6 +52,7 @@ std::unique_ptr<UserBaseReader> open_user_base_reader(Platform& platform,
 // board's users_dir + USERS.DAT.
 std::unique_ptr<UserSource> open_user_source(Platform& platform,
                                              const std::optional<UserBaseSource>& user_base,
-                                             const std::string& users_dir, const LocalDate& today);
+                                             const std::string& users_dir,
+                                             const CalendarDate& today);
 
 }  // namespace quorbel

@@ -36,7 +36,7 @@ int checked_record_count(std::uint64_t whole_records) {
 
 class UsersDat final : public UserSource {
  public:
-  UsersDat(std::unique_ptr<InputFile> file, const LocalDate& today)
+  UsersDat(std::unique_ptr<InputFile> file, const CalendarDate& today)
       : file_(std::move(file)),
         current_(current_date_numbers(today)),
         // Only whole records count; a trailing partial record is never read.
@@ -71,7 +71,7 @@ class UsersDat final : public UserSource {
 }  // namespace
 
 std::unique_ptr<UserSource> open_users_dat(Platform& platform, const std::string& users_dir,
-                                           const LocalDate& today) {
+                                           const CalendarDate& today) {
   return std::make_unique<UsersDat>(open_user_file(platform, users_dir), today);
 }
 

@@ -17,6 +17,6 @@ inline constexpr int kMostUserRecords = 16383;
 // Opens the file (created empty when missing) and counts its whole records;
 // more than 16,383 stop the run before any record is read.
 std::unique_ptr<UserSource> open_users_dat(Platform& platform, const std::string& users_dir,
-                                           const LocalDate& today);
+                                           const CalendarDate& today);
 
 }  // namespace quorbel

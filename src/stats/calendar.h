@@ -3,24 +3,9 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "common/calendar_date.h"
 
 namespace quorbel {
-
-struct CalendarDate {
-  int year;
-  int month;  // 1..12
-  int day;    // 1..31
-
-  friend bool operator==(const CalendarDate&, const CalendarDate&) = default;
-  // clang-tidy 14 takes the defaulted comparison's literal 0 for a null pointer.
-  friend auto operator<=>(const CalendarDate&,
-                          const CalendarDate&) = default;  // NOLINT(modernize-use-nullptr)
-};
-
-inline CalendarDate calendar_date(const LocalDate& date) {
-  return {date.year, date.month, date.day};
-}
 
 bool is_leap_year(int year);
 // 0 for a month outside 1..12.

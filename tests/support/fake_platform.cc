@@ -111,11 +111,10 @@ std::unique_ptr<FileLock> FakePlatform::try_shared_lock(const std::string& path,
   return std::make_unique<FakeLock>(locks_held);
 }
 
-LocalDate FakePlatform::local_date_at(std::int64_t seconds_since_epoch) {
+CalendarDate FakePlatform::local_date_at(std::int64_t seconds_since_epoch) {
   const std::int64_t local = seconds_since_epoch + utc_offset_seconds;
   const std::int64_t days = local / 86400 - (local % 86400 < 0 ? 1 : 0);
-  const CalendarDate day = date_from_days(days);
-  return {day.month, day.day, day.year};
+  return date_from_days(days);
 }
 
 }  // namespace quorbel

@@ -28,7 +28,7 @@ class FakePlatform : public Platform {
  public:
   // Files by path; a test fills and inspects them directly.
   std::map<std::string, std::string> files;
-  LocalDate date{12, 22, 2026};
+  CalendarDate date{2026, 12, 22};
   bool stdout_terminal = false;
   bool stdin_terminal = false;
   TerminalSize size{80, 25};
@@ -71,8 +71,8 @@ class FakePlatform : public Platform {
     directories_entered.push_back(path);
   }
   std::unique_ptr<FileLock> try_shared_lock(const std::string& path, std::uint32_t) override;
-  LocalDate local_date() override { return date; }
-  LocalDate local_date_at(std::int64_t seconds_since_epoch) override;
+  CalendarDate local_date() override { return date; }
+  CalendarDate local_date_at(std::int64_t seconds_since_epoch) override;
   std::uint64_t monotonic_milliseconds() override { return clock_ms_ += clock_step_ms; }
   bool stdout_is_terminal() override { return stdout_terminal; }
   bool stdin_is_terminal() override { return stdin_terminal; }
