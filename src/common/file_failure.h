@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "common/run_failure.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace quorbel {
 

@@ -12,36 +12,25 @@ namespace {
 
 constexpr long kRetryNanoseconds = 20'000'000;
 
-class PosixFileLock : public FileLock {
- public:
-  // Closing the only descriptor lets the lock go.
-  explicit PosixFileLock(UniqueDescriptor descriptor) : fd_(std::move(descriptor)) {}
-
- private:
-  UniqueDescriptor fd_;
-};
+std::uint64_t now_milliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+         static_cast<std::uint64_t>(now.tv_nsec) / 1'000'000u;
+}
 
 }  // namespace
 
-std::unique_ptr<FileLock> PosixPlatform::try_shared_lock(const std::string& path,
-                                                         std::uint32_t wait_milliseconds) {
-  // A descriptor of its own: the lock goes with it, whoever else has the file open.
-  // Resolved like the file that is read, so the lock is on that file and nowhere else.
-  const HeldName held = resolve_held_name(path);
-  UniqueDescriptor descriptor(open_input(held));
-  if (descriptor.get() < 0) throw_file_error(errno);
-  require_regular_file(descriptor.get());
-  const std::uint64_t deadline = monotonic_milliseconds() + wait_milliseconds;
+// The lock belongs to the descriptor's open file, the very one that is read,
+// and goes when it is closed.
+bool try_shared_lock(int descriptor, std::uint32_t wait_milliseconds) {
+  const std::uint64_t deadline = now_milliseconds() + wait_milliseconds;
   for (;;) {
-    if (flock(descriptor.get(), LOCK_SH | LOCK_NB) == 0) {
-      return std::make_unique<PosixFileLock>(std::move(descriptor));
-    }
+    if (flock(descriptor, LOCK_SH | LOCK_NB) == 0) return true;
     const int error = errno;
-    if (error == ENOLCK || error == EOPNOTSUPP || error == EINVAL) {
-      return std::make_unique<PosixFileLock>(UniqueDescriptor());
-    }
+    if (error == ENOLCK || error == EOPNOTSUPP || error == EINVAL) return true;
     if (error != EWOULDBLOCK && error != EINTR) throw_file_error(error);
-    if (monotonic_milliseconds() >= deadline) return nullptr;
+    if (now_milliseconds() >= deadline) return false;
     const timespec pause{0, kRetryNanoseconds};
     nanosleep(&pause, nullptr);
   }

@@ -26,6 +26,10 @@ class PosixInputFile : public InputFile {
     return static_cast<std::size_t>(count);
   }
 
+  bool try_shared_lock(std::uint32_t wait_milliseconds) override {
+    return quorbel::try_shared_lock(fd_.get(), wait_milliseconds);
+  }
+
   void seek(std::uint64_t offset) override {
     if (lseek(fd_.get(), static_cast<off_t>(offset), SEEK_SET) < 0) throw_file_error(errno);
   }

@@ -23,8 +23,6 @@ class PosixPlatform : public Platform {
                      const DatabaseReading& reading) override {
     read_database_file(path, plain_tables, reading);
   }
-  std::unique_ptr<FileLock> try_shared_lock(const std::string& path,
-                                            std::uint32_t wait_milliseconds) override;
   CalendarDate local_date() override;
   CalendarDate local_date_at(std::int64_t seconds_since_epoch) override;
   std::uint64_t monotonic_milliseconds() override;
@@ -50,5 +48,7 @@ int open_input(const HeldName& held, int flags = 0);
 int open_input_at(int directory, const std::string& name, int flags = 0);
 // Throws unless `descriptor` is a regular file: only such a file is read.
 void require_regular_file(int descriptor);
+// InputFile::try_shared_lock on `descriptor`.
+bool try_shared_lock(int descriptor, std::uint32_t wait_milliseconds);
 
 }  // namespace quorbel

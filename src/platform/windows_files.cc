@@ -49,6 +49,10 @@ class WindowsInputFile : public InputFile {
     return count;
   }
 
+  bool try_shared_lock(std::uint32_t wait_milliseconds) override {
+    return quorbel::try_shared_lock(handle_, wait_milliseconds);
+  }
+
   void seek(std::uint64_t offset) override {
     LARGE_INTEGER position{};
     position.QuadPart = static_cast<LONGLONG>(offset);

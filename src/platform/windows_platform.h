@@ -21,8 +21,6 @@ class WindowsPlatform : public Platform {
   // Each replacement is written through when it is renamed: nothing is left to do.
   void finish_replacements() override {}
   void change_directory(const std::string& path) override;
-  std::unique_ptr<FileLock> try_shared_lock(const std::string& path,
-                                            std::uint32_t wait_milliseconds) override;
   CalendarDate local_date() override;
   CalendarDate local_date_at(std::int64_t seconds_since_epoch) override;
   std::uint64_t monotonic_milliseconds() override;
@@ -37,5 +35,8 @@ class WindowsPlatform : public Platform {
   bool stdout_terminal_;
   bool stdin_terminal_;
 };
+
+// InputFile::try_shared_lock on the file handle `handle`.
+bool try_shared_lock(void* handle, std::uint32_t wait_milliseconds);
 
 }  // namespace quorbel

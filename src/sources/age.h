@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "common/arithmetic.h"
-#include "platform/platform.h"
+#include "common/calendar_date.h"
 #include "sources/text_value.h"
 #include "sources/user_record.h"
 

@@ -23,8 +23,8 @@ std::optional<PackedUser> maximus_user(std::string_view record, int /*this_year*
                                                  byte_at(record, kMaximusBirthDayOffset))};
 }
 
-std::unique_ptr<UserBaseReader> open_maximus_users(Platform& platform, const std::string& path) {
-  return open_packed_users(platform, path, kMaximusLayout, 0);
+std::unique_ptr<UserBaseReader> open_maximus_users(InputFiles& files, const std::string& path) {
+  return open_packed_users(files, path, kMaximusLayout, 0);
 }
 
 }  // namespace quorbel

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "sources/packed_user_base.h"
 #include "stats/calendar.h"
 
@@ -35,6 +35,6 @@ std::optional<CalendarDate> maximus_birth_date(std::uint16_t year, std::uint8_t 
 std::optional<PackedUser> maximus_user(std::string_view record, int this_year);
 
 // A record whose struct_len is not 23 stops the run ("Type mismatch").
-std::unique_ptr<UserBaseReader> open_maximus_users(Platform& platform, const std::string& path);
+std::unique_ptr<UserBaseReader> open_maximus_users(InputFiles& files, const std::string& path);
 
 }  // namespace quorbel

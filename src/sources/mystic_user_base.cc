@@ -19,8 +19,8 @@ std::optional<PackedUser> mystic_user(std::string_view record, int /*this_year*/
                     date_of_julian_day(int32_at(record, kMysticBirthdayOffset))};
 }
 
-std::unique_ptr<UserBaseReader> open_mystic_users(Platform& platform, const std::string& path) {
-  return open_packed_users(platform, path, kMysticLayout, 0);
+std::unique_ptr<UserBaseReader> open_mystic_users(InputFiles& files, const std::string& path) {
+  return open_packed_users(files, path, kMysticLayout, 0);
 }
 
 }  // namespace quorbel

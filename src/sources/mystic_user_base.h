@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "sources/packed_user_base.h"
 #include "stats/calendar.h"
 
@@ -32,6 +32,6 @@ std::optional<PackedUser> mystic_user(std::string_view record, int this_year);
 
 // A size that is not a whole number of records is another version's file:
 // refused as a base cut short.
-std::unique_ptr<UserBaseReader> open_mystic_users(Platform& platform, const std::string& path);
+std::unique_ptr<UserBaseReader> open_mystic_users(InputFiles& files, const std::string& path);
 
 }  // namespace quorbel

@@ -19,11 +19,11 @@ std::uint64_t user_records(InputFile& file, const PackedLayout& layout) {
 
 class PackedReader : public UserBaseReader {
  public:
-  PackedReader(Platform& platform, const std::string& path, const PackedLayout& layout,
+  PackedReader(InputFiles& files, const std::string& path, const PackedLayout& layout,
                int this_year)
       : layout_(layout),
         this_year_(this_year),
-        file_(open_user_base(platform, path)),
+        file_(open_user_base(files, path)),
         slots_(user_records(*file_, layout_)),
         records_(*file_, layout_.record_size, slots_ == 0 ? 0 : slots_ + layout_.leading_records,
                  CutShort::kFails) {
@@ -55,9 +55,9 @@ class PackedReader : public UserBaseReader {
 
 }  // namespace
 
-std::unique_ptr<UserBaseReader> open_packed_users(Platform& platform, const std::string& path,
+std::unique_ptr<UserBaseReader> open_packed_users(InputFiles& files, const std::string& path,
                                                   const PackedLayout& layout, int this_year) {
-  return std::make_unique<PackedReader>(platform, path, layout, this_year);
+  return std::make_unique<PackedReader>(files, path, layout, this_year);
 }
 
 }  // namespace quorbel

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "sources/user_base.h"
 #include "stats/calendar.h"
 
@@ -36,7 +36,7 @@ struct PackedLayout {
 // A length that is not a whole number of records is a base cut short
 // ("Input past end of file"); slots are numbered from 1 after the leading
 // records.
-std::unique_ptr<UserBaseReader> open_packed_users(Platform& platform, const std::string& path,
+std::unique_ptr<UserBaseReader> open_packed_users(InputFiles& files, const std::string& path,
                                                   const PackedLayout& layout, int this_year);
 
 }  // namespace quorbel

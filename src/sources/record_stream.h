@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "common/run_failure.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace quorbel {
 

@@ -40,9 +40,9 @@ std::optional<PackedUser> remoteaccess_user(std::string_view record, int this_ye
                                             this_year)};
 }
 
-std::unique_ptr<UserBaseReader> open_remoteaccess_users(Platform& platform, const std::string& path,
+std::unique_ptr<UserBaseReader> open_remoteaccess_users(InputFiles& files, const std::string& path,
                                                         int this_year) {
-  return open_packed_users(platform, path, kRemoteAccessLayout, this_year);
+  return open_packed_users(files, path, kRemoteAccessLayout, this_year);
 }
 
 }  // namespace quorbel

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "sources/packed_user_base.h"
 #include "stats/calendar.h"
 
@@ -34,7 +34,7 @@ std::optional<PackedUser> remoteaccess_user(std::string_view record, int this_ye
 
 // RemoteAccess 2.60 and later store other records: a length that is not a
 // whole number of 1016-byte records is refused ("Input past end of file").
-std::unique_ptr<UserBaseReader> open_remoteaccess_users(Platform& platform, const std::string& path,
+std::unique_ptr<UserBaseReader> open_remoteaccess_users(InputFiles& files, const std::string& path,
                                                         int this_year);
 
 }  // namespace quorbel

@@ -32,8 +32,8 @@ std::optional<PackedUser> renegade_user(std::string_view record, int /*this_year
                     renegade_birth_date(int32_at(record, kRenegadeBirthDateOffset))};
 }
 
-std::unique_ptr<UserBaseReader> open_renegade_users(Platform& platform, const std::string& path) {
-  return open_packed_users(platform, path, kRenegadeLayout, 0);
+std::unique_ptr<UserBaseReader> open_renegade_users(InputFiles& files, const std::string& path) {
+  return open_packed_users(files, path, kRenegadeLayout, 0);
 }
 
 }  // namespace quorbel

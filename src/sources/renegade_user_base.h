@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "sources/packed_user_base.h"
 #include "stats/calendar.h"
 
@@ -33,6 +33,6 @@ std::optional<PackedUser> renegade_user(std::string_view record, int this_year);
 
 // A file that is a whole number of the older generation's records but not of
 // 562-byte ones is refused as of another layout ("Type mismatch").
-std::unique_ptr<UserBaseReader> open_renegade_users(Platform& platform, const std::string& path);
+std::unique_ptr<UserBaseReader> open_renegade_users(InputFiles& files, const std::string& path);
 
 }  // namespace quorbel

@@ -123,10 +123,10 @@ DateOrder synchronet_date_order(std::string_view main_ini) {
   return DateOrder::kMonthDayYear;
 }
 
-DateOrder read_synchronet_date_order(Platform& platform, const std::string& path) {
+DateOrder read_synchronet_date_order(InputFiles& files, const std::string& path) {
   std::string text;
   try {
-    const std::unique_ptr<InputFile> file = platform.open_existing(path);
+    const std::unique_ptr<InputFile> file = files.open_existing(path);
     char block[4096];
     while (text.size() < kLargestMainIni) {
       const std::size_t got = file->read(block, sizeof block);

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "stats/calendar.h"
 
 namespace quorbel {
@@ -29,7 +29,7 @@ DateOrder synchronet_date_order(std::string_view main_ini);
 
 // The date order of the board whose main.ini is at `path`; month-day-year
 // when the file cannot be read.
-DateOrder read_synchronet_date_order(Platform& platform, const std::string& path);
+DateOrder read_synchronet_date_order(InputFiles& files, const std::string& path);
 
 // Synchronet's account flags (misc field, hexadecimal): the ones its user
 // count leaves out.

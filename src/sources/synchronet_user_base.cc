@@ -46,10 +46,10 @@ RecordFields dat_fields(std::string_view record) {
 template <std::size_t kRecordSize, RecordFields (*kFieldsOf)(std::string_view)>
 class SynchronetReader : public UserBaseReader {
  public:
-  SynchronetReader(Platform& platform, std::string path, DateOrder order, int this_year)
-      : platform_(platform),
+  SynchronetReader(InputFiles& files, std::string path, DateOrder order, int this_year)
+      : files_(files),
         path_(std::move(path)),
-        file_(open_user_base(platform_, path_)),
+        file_(open_user_base(files_, path_)),
         slots_(whole_record_count(*file_, kRecordSize, CutShort::kFails)),
         records_(*file_, kRecordSize, slots_, CutShort::kFails),
         order_(order),
@@ -75,7 +75,7 @@ class SynchronetReader : public UserBaseReader {
   // its own place in the file.
   std::string_view reread_record() {
     --rereads_left_;
-    reread_file_ = open_user_base(platform_, path_);
+    reread_file_ = open_user_base(files_, path_);
     at_site(FailureSite::kReadUserRecord, FileStep::kRead,
             [&] { reread_file_->seek((next_index_ - 1) * kRecordSize); });
     reread_records_ =
@@ -83,7 +83,7 @@ class SynchronetReader : public UserBaseReader {
     return reread_records_->next();
   }
 
-  Platform& platform_;
+  InputFiles& files_;
   std::string path_;
   std::unique_ptr<InputFile> file_;
   std::uint64_t slots_;
@@ -98,17 +98,15 @@ class SynchronetReader : public UserBaseReader {
 
 }  // namespace
 
-std::unique_ptr<UserBaseReader> open_synchronet_user_tab(Platform& platform,
-                                                         const std::string& path, DateOrder order,
-                                                         int this_year) {
-  return std::make_unique<SynchronetReader<kSynchronetTabRecordSize, tab_fields>>(platform, path,
+std::unique_ptr<UserBaseReader> open_synchronet_user_tab(InputFiles& files, const std::string& path,
+                                                         DateOrder order, int this_year) {
+  return std::make_unique<SynchronetReader<kSynchronetTabRecordSize, tab_fields>>(files, path,
                                                                                   order, this_year);
 }
 
-std::unique_ptr<UserBaseReader> open_synchronet_user_dat(Platform& platform,
-                                                         const std::string& path, DateOrder order,
-                                                         int this_year) {
-  return std::make_unique<SynchronetReader<kSynchronetDatRecordSize, dat_fields>>(platform, path,
+std::unique_ptr<UserBaseReader> open_synchronet_user_dat(InputFiles& files, const std::string& path,
+                                                         DateOrder order, int this_year) {
+  return std::make_unique<SynchronetReader<kSynchronetDatRecordSize, dat_fields>>(files, path,
                                                                                   order, this_year);
 }
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "sources/synchronet_birth_date.h"
 #include "sources/user_base.h"
 
@@ -32,12 +32,10 @@ inline constexpr int kSynchronetMostRereads = 100;
 // without its line feed or with fewer than 17 fields may be half written:
 // it is read once more from a new open, then the base is taken as foreign
 // ("Type mismatch"); past kSynchronetMostRereads it is foreign at once.
-std::unique_ptr<UserBaseReader> open_synchronet_user_tab(Platform& platform,
-                                                         const std::string& path, DateOrder order,
-                                                         int this_year);
+std::unique_ptr<UserBaseReader> open_synchronet_user_tab(InputFiles& files, const std::string& path,
+                                                         DateOrder order, int this_year);
 
-std::unique_ptr<UserBaseReader> open_synchronet_user_dat(Platform& platform,
-                                                         const std::string& path, DateOrder order,
-                                                         int this_year);
+std::unique_ptr<UserBaseReader> open_synchronet_user_dat(InputFiles& files, const std::string& path,
+                                                         DateOrder order, int this_year);
 
 }  // namespace quorbel

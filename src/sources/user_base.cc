@@ -5,9 +5,9 @@
 
 namespace quorbel {
 
-std::unique_ptr<InputFile> open_user_base(Platform& platform, const std::string& path) {
+std::unique_ptr<InputFile> open_user_base(InputFiles& files, const std::string& path) {
   return at_site(FailureSite::kOpenUserFile, FileStep::kOpenExisting,
-                 [&] { return platform.open_existing(path); });
+                 [&] { return files.open_existing(path); });
 }
 
 std::size_t read_user_base(InputFile& file, char* buffer, std::size_t size) {

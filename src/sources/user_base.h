@@ -1,5 +1,5 @@
-// The seam between the record pass and the user bases of BBS packages: every
-// reader hands out the base's user slots in order, one at a time.
+// The readers of BBS packages' user bases: every reader hands out the base's
+// user slots in order, one at a time (account_source makes them a user source).
 #pragma once
 
 #include <cstddef>
@@ -8,13 +8,13 @@
 #include <optional>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "stats/calendar.h"
 
 namespace quorbel {
 
-// The largest number of users the age table takes: the largest whole number a
-// single-precision value holds exactly.
+// The largest number of users a base may have: the largest whole number a
+// single-precision count holds exactly.
 inline constexpr std::uint64_t kMostUserSlots = 16'777'216;
 
 struct UserSlot {
@@ -36,7 +36,7 @@ class UserBaseReader {
 
 // The one way a reader opens its base file: read-only, sharing it with the
 // running BBS; refusals are reported at the user file's site.
-std::unique_ptr<InputFile> open_user_base(Platform& platform, const std::string& path);
+std::unique_ptr<InputFile> open_user_base(InputFiles& files, const std::string& path);
 
 // Reads like InputFile::read; faults are reported at the user record's site.
 std::size_t read_user_base(InputFile& file, char* buffer, std::size_t size);

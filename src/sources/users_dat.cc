@@ -14,9 +14,9 @@ namespace {
 
 // Opened for reading only; a missing user file is made empty, and a refusal to make
 // it counts as a failure to create.
-std::unique_ptr<InputFile> open_user_file(Platform& platform, const std::string& users_dir) {
+std::unique_ptr<InputFile> open_user_file(InputFiles& files, const std::string& users_dir) {
   try {
-    return platform.open_or_create(users_dir + "USERS.DAT");
+    return files.open_or_create(users_dir + "USERS.DAT");
   } catch (const FileError& error) {
     const FileStep step = error.while_creating() ? FileStep::kCreate : FileStep::kOpenOrCreate;
     throw RunFailure(failure_for(error.fault(), step), FailureSite::kOpenUserFile);
@@ -70,9 +70,9 @@ class UsersDat final : public UserSource {
 
 }  // namespace
 
-std::unique_ptr<UserSource> open_users_dat(Platform& platform, const std::string& users_dir,
+std::unique_ptr<UserSource> open_users_dat(InputFiles& files, const std::string& users_dir,
                                            const CalendarDate& today) {
-  return std::make_unique<UsersDat>(open_user_file(platform, users_dir), today);
+  return std::make_unique<UsersDat>(open_user_file(files, users_dir), today);
 }
 
 }  // namespace quorbel

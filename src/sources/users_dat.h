@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/platform.h"
+#include "common/calendar_date.h"
+#include "platform/files.h"
 #include "stats/user_source.h"
 
 namespace quorbel {
@@ -16,7 +17,7 @@ inline constexpr int kMostUserRecords = 16383;
 
 // Opens the file (created empty when missing) and counts its whole records;
 // more than 16,383 stop the run before any record is read.
-std::unique_ptr<UserSource> open_users_dat(Platform& platform, const std::string& users_dir,
+std::unique_ptr<UserSource> open_users_dat(InputFiles& files, const std::string& users_dir,
                                            const CalendarDate& today);
 
 }  // namespace quorbel

@@ -20,13 +20,12 @@ struct WwivUser {
 
 class WwivReader : public UserBaseReader {
  public:
-  WwivReader(Platform& platform, const std::string& path) {
-    const std::unique_ptr<InputFile> file = open_user_base(platform, path);
-    // The lock opens the file afresh, so it can be refused like the open itself.
-    const std::unique_ptr<FileLock> lock =
-        at_site(FailureSite::kOpenUserFile, FileStep::kOpenExisting,
-                [&] { return platform.try_shared_lock(path, kWwivLockWaitMilliseconds); });
-    if (!lock) throw RunFailure(Failure::kPermissionDenied, FailureSite::kOpenUserFile);
+  WwivReader(InputFiles& files, const std::string& path) {
+    const std::unique_ptr<InputFile> file = open_user_base(files, path);
+    // A lock the system refuses is reported like a refused open; it goes with the file.
+    const bool locked = at_site(FailureSite::kOpenUserFile, FileStep::kOpenExisting,
+                                [&] { return file->try_shared_lock(kWwivLockWaitMilliseconds); });
+    if (!locked) throw RunFailure(Failure::kPermissionDenied, FailureSite::kOpenUserFile);
     const std::uint64_t records = whole_record_count(*file, kWwivRecordSize, CutShort::kFails);
     if (records < 2) return;
     users_.reserve(static_cast<std::size_t>(records - 1));
@@ -64,8 +63,8 @@ std::optional<CalendarDate> wwiv_birth_date(std::uint8_t month, std::uint8_t day
   return CalendarDate{1900 + years_since_1900, month, day};
 }
 
-std::unique_ptr<UserBaseReader> open_wwiv_users(Platform& platform, const std::string& path) {
-  return std::make_unique<WwivReader>(platform, path);
+std::unique_ptr<UserBaseReader> open_wwiv_users(InputFiles& files, const std::string& path) {
+  return std::make_unique<WwivReader>(files, path);
 }
 
 }  // namespace quorbel

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "sources/user_base.h"
 #include "stats/calendar.h"
 
@@ -31,6 +31,6 @@ std::optional<CalendarDate> wwiv_birth_date(std::uint8_t month, std::uint8_t day
 
 // Takes a shared lock, reads the few bytes of every record it needs and lets
 // the file go before the first slot is handed out.
-std::unique_ptr<UserBaseReader> open_wwiv_users(Platform& platform, const std::string& path);
+std::unique_ptr<UserBaseReader> open_wwiv_users(InputFiles& files, const std::string& path);
 
 }  // namespace quorbel

@@ -69,7 +69,7 @@ TEST(WwivUsersTest, EmptyListsAndRefusals) {
 }
 
 TEST(WwivUserBaseTest, RefusedLockIsReportedAtTheUserFile) {
-  // The file can be swapped or the handles run out between the open and the lock.
+  // A lock the system refuses is reported like a refused open of the file.
   FakePlatform platform;
   platform.files["user.lst"] = wwiv_user_list({wwiv_record(3, 14, 75)});
   for (const auto& [fault, failure] :

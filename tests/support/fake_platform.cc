@@ -26,12 +26,26 @@ class FakeInputFile : public InputFile {
   }
   std::uint64_t length() override { return content_.size(); }
   void seek(std::uint64_t offset) override { position_ = static_cast<std::size_t>(offset); }
+  bool try_shared_lock(std::uint32_t) override {
+    platform_.locked_paths.push_back(path_);
+    platform_.check_fault(FakeOperation::kLock, path_);
+    if (platform_.lock_held_by_another) return false;
+    if (!locked_) ++platform_.locks_held;
+    locked_ = true;
+    return true;
+  }
+  ~FakeInputFile() override {
+    if (locked_) --platform_.locks_held;
+  }
+  FakeInputFile(const FakeInputFile&) = delete;
+  FakeInputFile& operator=(const FakeInputFile&) = delete;
 
  private:
   FakePlatform& platform_;
   std::string path_;
   const std::string& content_;
   std::size_t position_ = 0;
+  bool locked_ = false;
 };
 
 class FakeReplacement : public ReplacementFile {
@@ -87,28 +101,6 @@ std::unique_ptr<InputFile> FakePlatform::open_or_create(const std::string& path)
 std::unique_ptr<ReplacementFile> FakePlatform::begin_replacement(const std::string& path) {
   check_fault(FakeOperation::kBeginReplacement, path);
   return std::make_unique<FakeReplacement>(*this, path);
-}
-
-namespace {
-
-class FakeLock : public FileLock {
- public:
-  explicit FakeLock(int& held) : held_(held) { ++held_; }
-  ~FakeLock() override { --held_; }
-  FakeLock(const FakeLock&) = delete;
-  FakeLock& operator=(const FakeLock&) = delete;
-
- private:
-  int& held_;
-};
-
-}  // namespace
-
-std::unique_ptr<FileLock> FakePlatform::try_shared_lock(const std::string& path, std::uint32_t) {
-  locked_paths.push_back(path);
-  check_fault(FakeOperation::kLock, path);
-  if (lock_held_by_another) return nullptr;
-  return std::make_unique<FakeLock>(locks_held);
 }
 
 CalendarDate FakePlatform::local_date_at(std::int64_t seconds_since_epoch) {

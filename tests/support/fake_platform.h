@@ -44,8 +44,8 @@ class FakePlatform : public Platform {
   int open_replacements = 0;
   // Each call to the clock advances it by this many milliseconds.
   std::uint64_t clock_step_ms = 1;
-  // Shared locks: refused as held by another process when set; paths asked
-  // for, and how many are held now.
+  // Shared locks on open files: refused as held by another process when set;
+  // the paths of the files asked for, and how many are held now.
   bool lock_held_by_another = false;
   std::vector<std::string> locked_paths;
   int locks_held = 0;
@@ -70,7 +70,6 @@ class FakePlatform : public Platform {
     check_fault(FakeOperation::kChangeDirectory, path);
     directories_entered.push_back(path);
   }
-  std::unique_ptr<FileLock> try_shared_lock(const std::string& path, std::uint32_t) override;
   CalendarDate local_date() override { return date; }
   CalendarDate local_date_at(std::int64_t seconds_since_epoch) override;
   std::uint64_t monotonic_milliseconds() override { return clock_ms_ += clock_step_ms; }
