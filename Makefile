@@ -12,36 +12,51 @@ WINDOWS_DIR ?= build-windows
 WINE ?= wine
 VERSION := $(shell sed -n 's/^project.quorbel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
-.PHONY: all build build-asan test test-packages test-build unit-test demo clean format fuzz fuzz-build lint \
+.PHONY: all build build-asan deps test test-build unit-test demo clean format fuzz fuzz-build lint \
   bench install package preview test-arm64 windows windows-tests windows-zip test-windows
 
 all: build
 
-$(BUILD_DIR)/CMakeCache.txt:
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+# The groups of tools/debian-packages.txt that `make deps` installs;
+# GROUPS="lint fuzz" (any groups) for others.
+GROUPS ?= build test
 
-$(ASAN_DIR)/CMakeCache.txt:
-	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUORBEL_SANITIZE=ON
+deps:
+	sh tools/debian_packages.sh $(GROUPS)
 
-build: $(BUILD_DIR)/CMakeCache.txt
+# needs-GROUP+GROUP...: checks the Debian packages of those groups and stops,
+# naming the missing ones and the command that installs them. Each target has
+# it first among its prerequisites, so that nothing is made before it stops;
+# only `make deps` (and `make package`, for SQLite) installs anything.
+needs-%:
+	@sh tools/debian_packages.sh --check $(subst +, ,$*)
+
+# $(call configure,DIR,CMAKE ARGUMENTS): configures DIR and stamps it. The stamp
+# is written on success only, so that after a failed configure (a compiler
+# missing) the next make configures again instead of building a half-made DIR.
+configure = { rm -f $(1)/configured.stamp && cmake -S . -B $(1) $(2) && touch $(1)/configured.stamp; }
+
+$(BUILD_DIR)/configured.stamp: | needs-build
+	$(call configure,$(BUILD_DIR),-DQUORBEL_TESTS=AUTO $(CMAKE_FLAGS))
+
+$(ASAN_DIR)/configured.stamp: | needs-build
+	$(call configure,$(ASAN_DIR),-DCMAKE_BUILD_TYPE=Debug -DQUORBEL_SANITIZE=ON)
+
+build: needs-build $(BUILD_DIR)/configured.stamp
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-build-asan: $(ASAN_DIR)/CMakeCache.txt
+build-asan: needs-build $(ASAN_DIR)/configured.stamp
 	cmake --build $(ASAN_DIR) -j $(JOBS)
-
-# The Debian packages the suite needs (tools/debian-packages.txt), installed when missing.
-test-packages:
-	sh tools/debian_packages.sh test
 
 # Configured with the tests required: `make demo` leaves them out when
 # GoogleTest is missing.
-test-build: test-packages
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DQUORBEL_TESTS=ON
+test-build: needs-build+test
+	$(call configure,$(BUILD_DIR),$(CMAKE_FLAGS) -DQUORBEL_TESTS=ON)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # The whole suite, once on the normal build and once under ASan and UBSan.
 test: test-build
-	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUORBEL_SANITIZE=ON -DQUORBEL_TESTS=ON
+	$(call configure,$(ASAN_DIR),-DCMAKE_BUILD_TYPE=Debug -DQUORBEL_SANITIZE=ON -DQUORBEL_TESTS=ON)
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS)
@@ -53,11 +68,11 @@ unit-test: test-build
 demo: build
 	sh examples/demo/run_demo.sh $(BUILD_DIR)
 
-$(FUZZ_DIR)/CMakeCache.txt:
-	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	  -DQUORBEL_FUZZ=ON -DQUORBEL_TESTS=OFF
+$(FUZZ_DIR)/configured.stamp: | needs-build+fuzz
+	$(call configure,$(FUZZ_DIR),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DQUORBEL_FUZZ=ON -DQUORBEL_TESTS=OFF)
 
-fuzz-build: $(FUZZ_DIR)/CMakeCache.txt
+fuzz-build: needs-build+fuzz $(FUZZ_DIR)/configured.stamp
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target configuration_fuzzer user_file_fuzzer \
 	  user_base_fuzzer
 
@@ -65,31 +80,22 @@ fuzz-build: $(FUZZ_DIR)/CMakeCache.txt
 fuzz: fuzz-build
 	bash fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
-# clang-tidy (checks in .clang-tidy) and cppcheck over src/ without the unit tests.
-# The Windows platform is checked by its own compiler in the cross build.
-LINT_SOURCES = $(shell find src -name '*.cc' ! -name '*_test.cc' ! -name 'windows_*' | sort)
-LINT_SKIPPED = $(addprefix -i,$(shell find src -name '*_test.cc')) -itests -itools
-# Left out: two style checks (raw loops, a local named like a member function)
-# and a false finding in number_format.cc: Text writes chars_ before it reads them.
-CPPCHECK_SUPPRESSED = --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
-  --suppress=shadowFunction --suppress=uninitMemberVarPrivate:src/common/number_format.cc
+# What clang-format keeps in shape, and what `make lint` checks is in it.
+FORMAT_SOURCES = $(shell find src tests tools fuzz bench -type f \( -name '*.cc' -o -name '*.h' \) | sort)
 
-lint: build
-	@echo "clang-tidy over $(words $(LINT_SOURCES)) files"
-	@bash -o pipefail -c 'printf "%s\n" $(LINT_SOURCES) | \
-	  xargs -P $(JOBS) -n 2 clang-tidy -p $(BUILD_DIR) --quiet 2>&1 | \
-	  { grep -v "warnings generated" || true; }'
-	@echo "cppcheck"
-	@cppcheck --project=$(BUILD_DIR)/compile_commands.json $(LINT_SKIPPED) --std=c++20 \
-	  --enable=warning,style,performance,portability $(CPPCHECK_SUPPRESSED) --inline-suppr \
-	  --error-exitcode=1 --quiet -j $(JOBS)
+# clang-format --dry-run over the sources, then clang-tidy and cppcheck over
+# the program: the Linux sources with BUILD_DIR's compile database, the Windows
+# platform with the MinGW cross build's (tools/lint.sh).
+lint: needs-build+lint+windows build $(WINDOWS_DIR)/configured.stamp
+	@echo "clang-format --dry-run over $(words $(FORMAT_SOURCES)) files"
+	@clang-format --dry-run -Werror $(FORMAT_SOURCES)
+	@bash tools/lint.sh $(BUILD_DIR) $(WINDOWS_DIR) $(JOBS)
 
 # The release build that is packaged, with the benchmarks, in a directory of its
 # own (so the packages' build never picks them up), measured against cat,
 # callgrind, time -v and tmux.
-bench:
-	sh tools/debian_packages.sh bench
-	cmake -S . -B $(BENCH_DIR) $(RELEASE_FLAGS) -DQUORBEL_BENCH=ON >/dev/null
+bench: needs-build+sqlite+bench
+	$(call configure,$(BENCH_DIR),$(RELEASE_FLAGS) -DQUORBEL_BENCH=ON) >/dev/null
 	bash bench/run.sh $(BENCH_DIR)
 
 # ---- Installation and packages ----
@@ -107,18 +113,21 @@ PACKAGE_FLAGS = $(RELEASE_FLAGS) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-
 endif
 
 # The release binary, its manual page and documentation under $(DESTDIR)$(PREFIX).
-install:
-	cmake -S . -B $(RELEASE_DIR) $(RELEASE_FLAGS)
+install: needs-build+sqlite
+	$(call configure,$(RELEASE_DIR),$(RELEASE_FLAGS))
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)" --strip
 
 # quorbel_VERSION_ARCH.deb and quorbel-VERSION-Linux-ARCH.tar.gz: amd64 in
-# $(RELEASE_DIR)/, ARCH=arm64 cross-built in $(ARM64_DIR)/.
-package:
+# $(RELEASE_DIR)/, ARCH=arm64 cross-built in $(ARM64_DIR)/. Both link SQLite
+# in (installed when missing); a binary without it is never packaged.
+package: needs-build
 	$(if $(PACKAGE_DIR),,$(error ARCH=$(ARCH): packages are made for $(HOST_ARCH) and arm64))
-	$(if $(filter $(ARM64_DIR),$(PACKAGE_DIR)),sh tools/debian_packages.sh arm64)
-	cmake -S . -B $(PACKAGE_DIR) $(PACKAGE_FLAGS)
+	sh tools/debian_packages.sh $(if $(filter $(ARM64_DIR),$(PACKAGE_DIR)),arm64,sqlite)
+	$(call configure,$(PACKAGE_DIR),$(PACKAGE_FLAGS))
 	cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	@grep -q 'SQLite format 3' $(PACKAGE_DIR)/quorbel || \
+	  { echo "make package: $(PACKAGE_DIR)/quorbel has no SQLite linked in" >&2; exit 1; }
 	cd $(PACKAGE_DIR) && cpack
 
 # The redirected end-to-end tests on the arm64 package's binary under qemu-aarch64.
@@ -126,69 +135,63 @@ test-arm64:
 	bash tools/arm64_test.sh
 
 # docs/ages-ansi.png and docs/ages-plain.png: the demo board's bulletins drawn by ansilove.
-preview: build
-	sh tools/debian_packages.sh preview
+preview: needs-preview build
 	sh tools/preview.sh $(BUILD_DIR) docs
 
 # quorbel.exe for 64-bit Windows, cross-built with MinGW-w64 and linked statically.
-$(WINDOWS_DIR)/CMakeCache.txt:
-	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE='-O2 -DNDEBUG' \
-	  -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s
+WINDOWS_FLAGS = -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE='-O2 -DNDEBUG' -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s
+$(WINDOWS_DIR)/configured.stamp: | needs-build+windows
+	$(call configure,$(WINDOWS_DIR),$(WINDOWS_FLAGS))
 
-windows: $(WINDOWS_DIR)/CMakeCache.txt
+windows: needs-build+windows $(WINDOWS_DIR)/configured.stamp
 	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target quorbel
 
-windows-tests: $(WINDOWS_DIR)/CMakeCache.txt
+# Configured with the tests required, so that a missing GoogleTest source stops here.
+windows-tests: needs-build+windows+windows-test
+	$(call configure,$(WINDOWS_DIR),$(WINDOWS_FLAGS) -DQUORBEL_TESTS=ON)
 	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target quorbel quorbel_unit_tests quorbel_hold_file
 
 # The exe with what a sysop needs beside it, text files with CR LF line ends.
+# Every file shipped is checked: none is left out or empty, and the manual's
+# text is the manual (a missing man or col stops the target, not the page).
 WINDOWS_ZIP = quorbel-$(VERSION)-win64.zip
 windows-zip: windows
 	rm -rf $(WINDOWS_DIR)/zip $(WINDOWS_ZIP)
 	mkdir -p $(WINDOWS_DIR)/zip
 	cp $(WINDOWS_DIR)/quorbel.exe $(WINDOWS_DIR)/zip/
 	sed 's/\r*$$/\r/' README.md > $(WINDOWS_DIR)/zip/README.TXT
-	if [ -f LICENSE ]; then sed 's/\r*$$/\r/' LICENSE > $(WINDOWS_DIR)/zip/LICENSE.TXT; fi
+	sed 's/\r*$$/\r/' LICENSE > $(WINDOWS_DIR)/zip/LICENSE.TXT
 	cp examples/demo/QUORBEL.CFG $(WINDOWS_DIR)/zip/
-	if [ -f man/quorbel.1 ]; then MANWIDTH=78 man -l man/quorbel.1 2>/dev/null | col -bx | \
-	  sed 's/\r*$$/\r/' > $(WINDOWS_DIR)/zip/QUORBEL.TXT; fi
+	MANWIDTH=78 man -l man/quorbel.1 > $(WINDOWS_DIR)/manual.txt
+	col -bx < $(WINDOWS_DIR)/manual.txt | sed 's/\r*$$/\r/' > $(WINDOWS_DIR)/zip/QUORBEL.TXT
+	@grep -q '^NAME' $(WINDOWS_DIR)/zip/QUORBEL.TXT || \
+	  { echo "make windows-zip: QUORBEL.TXT is not the manual page" >&2; exit 1; }
+	@empty=$$(find $(WINDOWS_DIR)/zip -type f -empty); [ -z "$$empty" ] || \
+	  { echo "make windows-zip: empty files:" $$empty >&2; exit 1; }
 	cd $(WINDOWS_DIR)/zip && cmake -E tar cf ../$(WINDOWS_ZIP) --format=zip -- *
 	mv $(WINDOWS_DIR)/$(WINDOWS_ZIP) .
 	@echo "$(WINDOWS_ZIP):"; cd $(WINDOWS_DIR)/zip && ls
 
 # The Windows build under wine: the whole unit suite, then the end-to-end cases
-# that run with redirected output, and the cases only Windows has. Its own wine
-# prefix in the build directory, made on the first run.
+# that apply to a Windows program (tests/e2e/e2e_main.cc picks them for an
+# .exe). Its own wine prefix in the build directory, made on the first run.
 WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_DIR))/wine WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
-WINDOWS_E2E_FAULTS = UsersDirectoryMissing UsersDirectoryIsAFile UsersDirectoryNameTooLong \
-  UserFileIsADirectory DirectoryNamedLikeThePlainScreen
-WINDOWS_E2E = BulletinTest.*:RunTest.*:WindowsTest.*:TerminalTest.*:$\
-  UserBasesTest.Synchronet:UserBasesTest.SynchronetBeforeVersion320:UserBasesTest.Mystic:$\
-  UserBasesTest.Wwiv:UserBasesTest.Renegade:UserBasesTest.RemoteAccess:UserBasesTest.Maximus:$\
-  UserBasesTest.MalformedBasesStopAndLeaveTheOldBulletins:$\
-  ScreenFilesTest.RefusedTargetsAreReportedAndNothingElseChanges:$\
-  ScreenFilesTest.TooLongBoardNameKeepsBothOldScreens:ScreenFilesTest.LongestFileNamesStillWork:$\
-  CommandLineTest.RunsWithOptions:CommandLineTest.ProgressLinesShowTheNamesWritten:$\
-  CommandLineTest.ExtensionsKeepTheLengthLimitsOfTheNames:$\
-  CommandLineTest.DirectoryIsEnteredBeforeAnythingElse:CommandLineTest.SauceFollowsTheUnchangedAnsiScreen:$\
-  $(subst $(eval) ,:,$(addprefix Faults/FailureTableTest.*/,$(WINDOWS_E2E_FAULTS)))
 
 # One wine server stays up for the whole suite: a test that starts wine just as
 # an idle server shuts down gets "connection reset by peer" and fails for nothing.
-test-windows: windows-tests build
+test-windows: needs-build+test+windows+windows-test windows-tests test-build
 	mkdir -p $(WINDOWS_DIR)/wine && $(WINE_ENV) wineserver -p
 	status=0; \
 	$(WINE_ENV) wineboot --init >/dev/null 2>&1 || true; \
 	$(WINE_ENV) $(WINE) $(WINDOWS_DIR)/quorbel_unit_tests.exe --gtest_brief=1 || status=$$?; \
 	[ $$status -ne 0 ] || $(WINE_ENV) QUORBEL_TEST_BINARY=$(abspath $(WINDOWS_DIR))/quorbel.exe \
 	  QUORBEL_TEST_RUNNER=$(WINE) QUORBEL_TEST_FILE_HOLDER=$(abspath $(WINDOWS_DIR))/quorbel_hold_file.exe \
-	  $(BUILD_DIR)/quorbel_e2e_tests --gtest_filter='$(WINDOWS_E2E)' || status=$$?; \
+	  $(BUILD_DIR)/quorbel_e2e_tests || status=$$?; \
 	$(WINE_ENV) wineserver -k; exit $$status
 
-format:
-	clang-format -i $$(git ls-files 'src/*.cc' 'src/*.h' 'tests/*.cc' 'tests/*.h' 'tools/*.cc' \
-	  'fuzz/*.cc' 'fuzz/*.h' 'bench/*.cc')
+format: needs-lint
+	clang-format -i $(FORMAT_SOURCES)
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(RELEASE_DIR) $(ARM64_DIR) $(BENCH_DIR) $(WINDOWS_DIR) \

@@ -3,14 +3,14 @@
 //
 //   quorbel_bbs_user_base FORMAT FILE USERS [YEAR]
 //
-// FORMAT is synchronet, synchronet-dat, mystic, wwiv, renegade, remoteaccess or
-// maximus; ages spread over
-// 5 to 84 years before YEAR (default 2026), every tenth account deleted.
-// ENiGMA databases are made with the sqlite3 shell (bench/run.sh).
+// FORMAT is synchronet, synchronet-dat, mystic, wwiv, renegade, remoteaccess,
+// maximus or enigma (when built with SQLite); ages spread over 5 to 84 years
+// before YEAR (default 2026), every tenth account deleted (ENiGMA: inactive).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/user_base_fixtures.h"
 
@@ -53,14 +53,24 @@ std::string record_for(const std::string& format, int user, int year) {
 int main(int argc, char** argv) {
   if (argc < 4) {
     std::fprintf(stderr,
-                 "usage: %s synchronet|synchronet-dat|mystic|wwiv|renegade|remoteaccess|maximus "
-                 "FILE USERS [YEAR]\n",
+                 "usage: %s synchronet|synchronet-dat|mystic|wwiv|renegade|remoteaccess|maximus|"
+                 "enigma FILE USERS [YEAR]\n",
                  argv[0]);
     return 2;
   }
   const std::string format = argv[1];
   const int users = std::atoi(argv[3]);
   const int year = argc > 4 ? std::atoi(argv[4]) : 2026;
+  if (format == "enigma") {
+    std::vector<EnigmaUser> accounts;
+    for (int user = 1; user <= users; ++user) {
+      accounts.push_back({user, std::to_string(year - 5 - user % 80) + "-01-01T00:00:00.000Z",
+                          user % 10 == 0 ? "1" : "2"});
+    }
+    const std::string error = write_enigma_database(argv[2], accounts, false);
+    if (!error.empty()) std::fprintf(stderr, "%s: %s\n", argv[2], error.c_str());
+    return error.empty() ? 0 : 1;
+  }
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
   if (format == "wwiv") out << std::string(1024, '\0');
   if (format == "renegade") out << renegade_user_file({});

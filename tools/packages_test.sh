@@ -17,12 +17,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "packages_test: $*" >&2; exit 1; }
 
-# Runs the binary $1 on a fresh demo board and checks that both bulletins appear.
-runs_demo_board() {
-  local board="$work/board"
+# A fresh demo board in $board.
+board="$work/board"
+fresh_demo_board() {
   rm -rf "$board" && mkdir "$board"
   cp examples/demo/QUORBEL.CFG "$board/"
   build/quorbel_demo_users "$board/USERS.DAT"
+}
+
+# Runs the binary $1 on a fresh demo board and checks that both bulletins appear.
+runs_demo_board() {
+  fresh_demo_board
   (cd "$board" && "$1" </dev/null >/dev/null) || fail "$1 failed on the demo board"
   [[ -s $board/AGES.ANS && -s $board/AGES.BBS ]] || fail "$1 wrote no bulletins"
   [[ $("$1" --version) == "quorbel $version" ]] || fail "$1 --version is not quorbel $version"
@@ -101,6 +106,18 @@ dpkg -i "build-release/quorbel_${version}_amd64.deb" >/dev/null
 files=$(dpkg -L quorbel)
 [[ $(command -v quorbel) == /usr/bin/quorbel ]] || fail "quorbel is not on PATH"
 runs_demo_board quorbel
+# Every recipe, README and manual line names the binary where the .deb puts it,
+# and one run time (04:10, or 4:10 am in ENiGMA's schedule).
+paths=$(grep -rohE '[/a-z]*bin/quorbel\b' README.md man/quorbel.1 examples | sort -u)
+[[ $paths == /usr/bin/quorbel ]] || fail "the recipes name other binaries: $paths"
+times=$(grep -rohE '\b[0-9]{1,2}:[0-9]{2}(:00)?\b' README.md man/quorbel.1 examples | sed 's/^0//; s/:00$//' | sort -u)
+[[ $times == 4:10 ]] || fail "the recipes name other run times: $times"
+# The crontab line as written (with a board of its own for /bbs) runs from the .deb.
+read -r minute hour _ _ _ command < <(grep -v '^#' examples/quorbel.crontab)
+[[ "$hour:$minute" == 4:10 ]] || fail "the crontab line runs at $hour:$minute"
+fresh_demo_board
+output=$(sh -c "${command//\/bbs/$board}" </dev/null) || fail "the crontab line fails: $output"
+[[ -z $output && -s $board/AGES.ANS ]] || fail "the crontab line prints on success or writes nothing"
 [[ $(man -w quorbel) == /usr/share/man/man1/quorbel.1.gz ]] || fail "man quorbel does not find the page"
 manual_renders /usr/share/man/man1/quorbel.1.gz
 # The recipe's unit files, checked against the installed binary.

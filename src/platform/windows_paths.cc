@@ -58,7 +58,7 @@ std::wstring api_path(const std::wstring& path) {
   constexpr std::size_t kShortLimit = MAX_PATH - 12;
   if (path.size() < kShortLimit || path.starts_with(L"\\\\?\\")) return path;
   const std::wstring full = full_path(path);
-  const std::wstring extended =
+  std::wstring extended =
       full.starts_with(L"\\\\") ? L"\\\\?\\UNC\\" + full.substr(2) : L"\\\\?\\" + full;
   if (extended.size() > kLongestPath) throw FileError(FileFault::kBadName);
   return extended;

@@ -16,8 +16,6 @@
 namespace quorbel::testing {
 namespace {
 
-bool windows_build() { return quorbel_binary().ends_with(".exe"); }
-
 // The path as a Windows program sees it through wine's drive Z:, which is "/".
 std::string on_drive_z(std::string path) {
   for (char& c : path) c = c == '/' ? '\\' : c;

@@ -167,6 +167,8 @@ std::string quorbel_binary() {
 #endif
 }
 
+bool windows_build() { return quorbel_binary().ends_with(".exe"); }
+
 std::string binary_runner() {
   const char* runner = std::getenv("QUORBEL_TEST_RUNNER");
   return runner != nullptr && *runner != '\0' ? std::string(runner) + " " : "";

@@ -59,6 +59,8 @@ inline constexpr const char* kAsNobody = "setpriv --reuid=65534 --regid=65534 --
 
 // Path of the binary under test: QUORBEL_TEST_BINARY when set, else the one just built.
 std::string quorbel_binary();
+// Whether the binary under test is the Windows build (quorbel.exe under wine).
+bool windows_build();
 // The command that runs it, with a blank after it (QUORBEL_TEST_RUNNER, e.g. "qemu-aarch64
 // /usr/aarch64-linux-gnu/lib/ld-linux-aarch64.so.1 ..." or "wine"), or nothing.
 std::string binary_runner();

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# clang-tidy (checks in .clang-tidy) and cppcheck over src/ without the unit
+# tests: the Linux build's sources with BUILD_DIR's compile database, then the
+# Windows platform with the MinGW cross build's in WINDOWS_DIR, read as the
+# MinGW compiler reads it (its target and its C++ headers). Paths are made
+# absolute, so that build directories anywhere work.
+#
+#   tools/lint.sh BUILD_DIR WINDOWS_DIR JOBS
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
+windows=$(cd "$2" && pwd)
+jobs=$3
+cd "$root"
+
+# Left out: two style checks (raw loops, a local named like a member function)
+# and a false finding in number_format.cc: Text writes chars_ before it reads them.
+suppressed=(--suppress=missingIncludeSystem --suppress=useStlAlgorithm --suppress=shadowFunction
+  "--suppress=uninitMemberVarPrivate:$root/src/common/number_format.cc")
+# The unit tests and the support code they share are not the program.
+skipped=(-i"$root/tests" -i"$root/tools")
+while IFS= read -r test; do skipped+=(-i"$test"); done < <(find "$root/src" -name '*_test.cc')
+
+linux_sources=$(find "$root/src" -name '*.cc' ! -name '*_test.cc' ! -name 'windows_*' | sort)
+windows_sources=$(find "$root/src" -name 'windows_*.cc' ! -name '*_test.cc' | sort)
+
+tidy() {
+  local database=$1
+  shift
+  xargs -P "$jobs" -n 2 clang-tidy -p "$database" --quiet "$@" 2>&1 | { grep -v "warnings generated" || true; }
+}
+
+echo "clang-tidy over $(wc -l <<<"$linux_sources") files ($build)"
+tidy "$build" <<<"$linux_sources"
+echo "cppcheck ($build)"
+cppcheck --project="$build/compile_commands.json" "${skipped[@]}" --std=c++20 \
+  --enable=warning,style,performance,portability "${suppressed[@]}" --inline-suppr \
+  --error-exitcode=1 --quiet -j "$jobs"
+
+# clang reads the MinGW compile database as MinGW's g++ would: for its target,
+# with its C++ library headers first.
+mingw=$(sed -n 's|^ *"command": "\([^ ]*\) .*|\1|p' "$windows/compile_commands.json" | head -n 1)
+mingw_arguments=(--extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-nostdinc++)
+while IFS= read -r directory; do
+  mingw_arguments+=("--extra-arg=-isystem$directory")
+done < <("$mingw" -E -x c++ -v - </dev/null 2>&1 |
+  sed -n '/#include <...> search starts here/,/End of search list/s|^ \(.*/c++.*\)|\1|p')
+echo "clang-tidy over $(wc -l <<<"$windows_sources") files ($windows, MinGW)"
+tidy "$windows" "${mingw_arguments[@]}" <<<"$windows_sources"
+echo "cppcheck ($windows, MinGW)"
+cppcheck --project="$windows/compile_commands.json" --file-filter="$root/src/platform/windows_*" \
+  "${skipped[@]}" --platform=win64 -D_WIN32 --std=c++20 \
+  --enable=warning,style,performance,portability "${suppressed[@]}" --inline-suppr \
+  --error-exitcode=1 --quiet -j "$jobs"
