@@ -27,7 +27,8 @@ deps:
 # needs-GROUP+GROUP...: checks the Debian packages of those groups and stops,
 # naming the missing ones and the command that installs them. Each target has
 # it first among its prerequisites, so that nothing is made before it stops;
-# only `make deps` (and `make package`, for SQLite) installs anything.
+# only `make deps` installs anything, and `make package` what a package
+# links in (SQLite; for ARCH=arm64 the cross compiler too).
 needs-%:
 	@sh tools/debian_packages.sh --check $(subst +, ,$*)
 

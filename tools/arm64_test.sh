@@ -9,7 +9,7 @@
 #   tools/arm64_test.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-sh tools/debian_packages.sh test arm64
+sh tools/debian_packages.sh --check test
 make build >/dev/null
 make package ARCH=arm64 >/dev/null
 binary=$PWD/build-arm64/quorbel
