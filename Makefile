@@ -86,8 +86,10 @@ FORMAT_SOURCES = $(shell find src tests tools fuzz bench -type f \( -name '*.cc'
 
 # clang-format --dry-run over the sources, then clang-tidy and cppcheck over
 # the program: the Linux sources with BUILD_DIR's compile database, the Windows
-# platform with the MinGW cross build's (tools/lint.sh).
-lint: needs-build+lint+windows build $(WINDOWS_DIR)/configured.stamp
+# platform with the MinGW cross build's (tools/lint.sh), configured afresh so
+# that its database lists today's sources.
+lint: needs-build+lint+windows build
+	@$(call configure,$(WINDOWS_DIR),$(WINDOWS_FLAGS)) >/dev/null
 	@echo "clang-format --dry-run over $(words $(FORMAT_SOURCES)) files"
 	@clang-format --dry-run -Werror $(FORMAT_SOURCES)
 	@bash tools/lint.sh $(BUILD_DIR) $(WINDOWS_DIR) $(JOBS)

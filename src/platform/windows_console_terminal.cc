@@ -67,33 +67,23 @@ void ConsoleTerminal::write(std::string_view bytes) {
 
 void ConsoleTerminal::text_byte(unsigned char byte) {
   if (partial_expected_ > 0) {
-    utf8_byte(byte);
-  } else if (byte < 0x20 || byte == 0x7F) {
+    if ((byte & 0xC0) == 0x80) {
+      continue_character(byte);
+      return;
+    }
+    // Not a continuation: the bytes so far were no UTF-8 character, and this one starts anew.
+    drop_partial_character();
+  }
+  if (byte < 0x20 || byte == 0x7F) {
     control(byte);
   } else if (byte < 0x80) {
     put(byte);
   } else {
-    utf8_byte(byte);
+    start_character(byte);
   }
 }
 
-void ConsoleTerminal::utf8_byte(unsigned char byte) {
-  if (partial_expected_ > 0) {
-    if ((byte & 0xC0) != 0x80) {
-      drop_partial_character();
-      text_byte(byte);
-      return;
-    }
-    partial_[partial_length_++] = byte;
-    if (partial_length_ < partial_expected_) return;
-    char32_t code_point = partial_[0] & (0x7F >> partial_expected_);
-    for (int i = 1; i < partial_length_; ++i) code_point = (code_point << 6) | (partial_[i] & 0x3F);
-    partial_expected_ = 0;
-    partial_length_ = 0;
-    // One UTF-16 unit a cell: what lies beyond it is shown as the replacement character.
-    put(code_point < 0x10000 ? static_cast<char16_t>(code_point) : u'\uFFFD');
-    return;
-  }
+void ConsoleTerminal::start_character(unsigned char byte) {
   const int length = (byte & 0xE0) == 0xC0   ? 2
                      : (byte & 0xF0) == 0xE0 ? 3
                      : (byte & 0xF8) == 0xF0 ? 4
@@ -105,6 +95,17 @@ void ConsoleTerminal::utf8_byte(unsigned char byte) {
   partial_[0] = byte;
   partial_length_ = 1;
   partial_expected_ = length;
+}
+
+void ConsoleTerminal::continue_character(unsigned char byte) {
+  partial_[partial_length_++] = byte;
+  if (partial_length_ < partial_expected_) return;
+  char32_t code_point = partial_[0] & (0x7F >> partial_expected_);
+  for (int i = 1; i < partial_length_; ++i) code_point = (code_point << 6) | (partial_[i] & 0x3F);
+  partial_expected_ = 0;
+  partial_length_ = 0;
+  // One UTF-16 unit a cell: what lies beyond it is shown as the replacement character.
+  put(code_point < 0x10000 ? static_cast<char16_t>(code_point) : u'\uFFFD');
 }
 
 void ConsoleTerminal::drop_partial_character() {

@@ -51,7 +51,10 @@ class ConsoleTerminal {
   enum class State : std::uint8_t { kText, kEscape, kSequence };
 
   void text_byte(unsigned char byte);
-  void utf8_byte(unsigned char byte);
+  // The first byte of a UTF-8 character (one that starts none is a code page 437 glyph),
+  // and each byte that continues it.
+  void start_character(unsigned char byte);
+  void continue_character(unsigned char byte);
   // The bytes of an unfinished UTF-8 character that turned out not to be one, as code page 437.
   void drop_partial_character();
   void control(unsigned char byte);
