@@ -364,7 +364,9 @@ const char* read_only_system() {
   return kSystemName;
 }
 
-class SqliteRow : public DatabaseRow {
+// Never deleted through the base, whose destructor is protected for that.
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor)
+class SqliteRow final : public DatabaseRow {
  public:
   explicit SqliteRow(sqlite3_stmt* statement) : statement_(statement) {}
   bool is_null(int column) const override {
@@ -388,7 +390,8 @@ struct StatementCloser {
   void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 
-class SqliteConnection : public DatabaseSnapshot {
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): as SqliteRow.
+class SqliteConnection final : public DatabaseSnapshot {
  public:
   SqliteConnection(Connection& connection, const char* system, DatabaseDeadlines deadlines)
       : connection_(connection) {
@@ -440,9 +443,11 @@ class SqliteConnection : public DatabaseSnapshot {
     for (const std::string& name : names) {
       bool table = false;
       bool other = false;
-      const std::string sql = "SELECT type, name, sql FROM sqlite_master WHERE name = '" + name +
-                              "' COLLATE NOCASE OR (type = 'trigger' AND tbl_name = '" + name +
-                              "' COLLATE NOCASE)";
+      std::string sql = "SELECT type, name, sql FROM sqlite_master WHERE name = '";
+      sql += name;
+      sql += "' COLLATE NOCASE OR (type = 'trigger' AND tbl_name = '";
+      sql += name;
+      sql += "' COLLATE NOCASE)";
       query(sql.c_str(), [&](const DatabaseRow& row) {
         const std::string_view type = row.text(0);
         const std::string_view text = row.text(2);
@@ -474,7 +479,7 @@ class SqliteConnection : public DatabaseSnapshot {
   }
 
   [[noreturn]] void fail(int result) {
-    if (connection_.file_error) throw *connection_.file_error;
+    if (connection_.file_error) throw FileError(*connection_.file_error);
     if (connection_.waited_too_long) throw DatabaseError(DatabaseFault::kBusy);
     if (connection_.ran_too_long) throw DatabaseError(DatabaseFault::kTooSlow);
     switch (result & 0xFF) {
