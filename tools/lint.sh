@@ -33,7 +33,8 @@ tidy() {
 echo "clang-tidy over $(wc -l <<<"$linux_sources") files ($build)"
 tidy "$build" <<<"$linux_sources"
 echo "cppcheck ($build)"
-cppcheck --project="$build/compile_commands.json" "${skipped[@]}" --std=c++20 \
+# As the Linux compiler does, cppcheck is told it is on Linux.
+cppcheck --project="$build/compile_commands.json" "${skipped[@]}" -D__linux__ --std=c++20 \
   --enable=warning,style,performance,portability "${suppressed[@]}" --inline-suppr \
   --error-exitcode=1 --quiet -j "$jobs"
 

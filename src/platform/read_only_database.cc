@@ -453,7 +453,11 @@ class SqliteConnection final : public DatabaseSnapshot {
         const std::string_view text = row.text(2);
         const bool plain = type == "table" && text.size() >= 12 &&
                            sqlite3_strnicmp(text.data(), "CREATE TABLE", 12) == 0;
-        (plain ? table : other) = true;
+        if (plain) {
+          table = true;
+        } else {
+          other = true;
+        }
       });
       if (other) throw DatabaseError(DatabaseFault::kNotPlainTable);
       if (!table) throw DatabaseError(DatabaseFault::kNotDatabase);
