@@ -193,7 +193,7 @@ void check_input(std::string_view input) {
   const FormatCase& format = kFormats[(choice & 0x07) % kFormats.size()];
   Board board{kFixedConfiguration,
               std::string(input.substr(1)),
-              UserBaseSource{format.format, format.path},
+              UserBaseSource{format.format, format.path, {}, {}},
               {}};
   if ((choice & 0x20) != 0) {
     board.user_file.resize(board.user_file.size() - board.user_file.size() % format.record_size);
@@ -201,7 +201,7 @@ void check_input(std::string_view input) {
   const bool synchronet = format.format == UserBaseFormat::kSynchronet ||
                           format.format == UserBaseFormat::kSynchronetDat;
   const char* main_ini = kMainIni[(choice >> 3) & 0x03];
-  if (synchronet && main_ini != nullptr) board.other_files[kSynchronetMainIni] = main_ini;
+  if (synchronet && main_ini != nullptr) board.other_files["main.ini"] = main_ini;
 
   const BoardOutcome outcome = check_board(board);
   const PackageCount package = package_count(format, board.user_file);

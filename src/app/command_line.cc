@@ -4,9 +4,12 @@
 #include <array>
 #include <cctype>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "common/ascii_case.h"
 #include "common/version.h"
+#include "sources/enigma_user_base.h"
 
 namespace quorbel {
 namespace {
@@ -68,6 +71,45 @@ Refusal set_extension(std::string_view value, CommandLine& line) {
   if (value.starts_with('.')) value.remove_prefix(1);
   if (value.empty()) return std::string("empty extension");
   line.options.*extension = "." + std::string(value);
+  if constexpr (extension == &RunOptions::ansi_extension) line.ansi_extension_given = true;
+  if constexpr (extension == &RunOptions::plain_extension) line.plain_extension_given = true;
+  return std::nullopt;
+}
+
+template <std::optional<std::string> RunOptions::*text>
+Refusal set_text(std::string_view value, CommandLine& line) {
+  line.options.*text = std::string(value);
+  return std::nullopt;
+}
+
+Refusal set_board(std::string_view value, CommandLine& line) {
+  const std::size_t colon = value.find(':');
+  if (colon == std::string_view::npos || colon + 1 == value.size()) {
+    return "--bbs needs PACKAGE:DIR, e.g. synchronet:/sbbs (" + board_package_names() + ")";
+  }
+  const std::string_view name = value.substr(0, colon);
+  const BoardPackage* package = find_board_package(name);
+  if (package == nullptr) {
+    return "unknown BBS package " + quoted(name) + " (" + board_package_names() + ")";
+  }
+  if (package->needs_sqlite && !kEnigmaReadable) {
+    return "this build cannot read " + std::string(name) + " boards (built without libsqlite3)";
+  }
+  line.options.board_package = package;
+  line.options.board_directory = value.substr(colon + 1);
+  return std::nullopt;
+}
+
+Refusal set_date_order(std::string_view value, CommandLine& line) {
+  if (value == "MDY") {
+    line.options.date_order = DateOrder::kMonthDayYear;
+  } else if (value == "DMY") {
+    line.options.date_order = DateOrder::kDayMonthYear;
+  } else if (value == "YMD") {
+    line.options.date_order = DateOrder::kYearMonthDay;
+  } else {
+    return "date order " + quoted(value) + " is none of MDY, DMY and YMD";
+  }
   return std::nullopt;
 }
 
@@ -78,7 +120,7 @@ constexpr OptionRule extension_rule(std::string_view long_name, std::string_view
 
 // One row per option; --help lists them in this order. A new option is a new
 // row here and a field in RunOptions.
-constexpr std::array<OptionRule, 15> kOptionRules{{
+constexpr std::array<OptionRule, 23> kOptionRules{{
     {'C', "dir", "DIR", "run in DIR, as if started there", set_directory},
     {'\0', "no-wait", "", "never wait for a key after a failure", set_flag<&RunOptions::no_wait>},
     {'q', "quiet", "", "no banner or progress lines; failures still shown",
@@ -96,6 +138,21 @@ constexpr std::array<OptionRule, 15> kOptionRules{{
      set_path<&RunOptions::figures_file>},
     {'\0', "preview", "", "draw the bulletin on the terminal after the run",
      set_flag<&RunOptions::preview>},
+    {'\0', "bbs", "PACKAGE:DIR", "read the board's settings from the BBS package in DIR",
+     set_board},
+    {'\0', "config", "FILE", "read the six lines from FILE, not QUORBEL.CFG",
+     set_text<&RunOptions::config_file>},
+    {'\0', "board-name", "TEXT", "for --bbs runs the title, not the board's name",
+     set_text<&RunOptions::board_name>},
+    {'\0', "second-line", "TEXT", "for --bbs runs the second line (not shown)",
+     set_text<&RunOptions::second_line>},
+    {'\0', "top-line", "TEXT", "for --bbs runs the first line of both bulletins",
+     set_text<&RunOptions::top_line>},
+    {'\0', "bottom-line", "TEXT", "for --bbs runs the last line of both bulletins",
+     set_text<&RunOptions::bottom_line>},
+    {'\0', "output", "PATH", "for --bbs runs the bulletins' base (default ages)",
+     set_text<&RunOptions::output>},
+    {'\0', "date-order", "ORDER", "MDY, DMY or YMD for typed Synchronet dates", set_date_order},
     {'\0', "dry-run", "", "read all, write nothing, name the files it would write",
      set_flag<&RunOptions::dry_run>},
     {'h', "help", "", "show this help and exit", request<CommandAction::kShowHelp>},
@@ -124,17 +181,6 @@ std::string option_replacing(const std::string RunOptions::*field) {
   return {};
 }
 
-bool same_name_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t k = 0; k < a.size(); ++k) {
-    if (std::tolower(static_cast<unsigned char>(a[k])) !=
-        std::tolower(static_cast<unsigned char>(b[k]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // Two bulletins named alike; the UTF-8 one only counts when it is written.
 Refusal same_file_extensions(const RunOptions& options) {
   using Extension = std::string RunOptions::*;
@@ -144,12 +190,13 @@ Refusal same_file_extensions(const RunOptions& options) {
     bool written;
   };
   const Pair pairs[] = {
-      {&RunOptions::ansi_extension, &RunOptions::plain_extension, true},
+      {&RunOptions::ansi_extension, &RunOptions::plain_extension, options.plain_screen},
       {&RunOptions::ansi_extension, &RunOptions::utf8_extension, options.utf8},
-      {&RunOptions::plain_extension, &RunOptions::utf8_extension, options.utf8},
+      {&RunOptions::plain_extension, &RunOptions::utf8_extension,
+       options.utf8 && options.plain_screen},
   };
   for (const Pair& pair : pairs) {
-    if (pair.written && same_name_ignoring_case(options.*pair.first, options.*pair.second)) {
+    if (pair.written && same_ignoring_case(options.*pair.first, options.*pair.second)) {
       return option_replacing(pair.first) + " and " + option_replacing(pair.second) +
              " name the same file " + quoted(options.*pair.first);
     }
@@ -231,11 +278,59 @@ class Parser {
   std::size_t next_ = 0;
 };
 
+bool reads_synchronet(const RunOptions& options) {
+  if (options.board_package != nullptr) return options.board_package->name == "synchronet";
+  return options.user_base && (options.user_base->format == UserBaseFormat::kSynchronet ||
+                               options.user_base->format == UserBaseFormat::kSynchronetDat);
+}
+
+// What --bbs brings along and what may go with it; the package's extensions
+// and SAUCE where the command line names none.
+Refusal settle_board_options(CommandLine& line) {
+  RunOptions& options = line.options;
+  if (options.date_order && !reads_synchronet(options)) {
+    return std::string(
+        "--date-order orders the dates typed in Synchronet user bases: "
+        "give it with --bbs synchronet:DIR or --users synchronet:PATH");
+  }
+  const std::pair<const std::optional<std::string>*, const char*> lines[] = {
+      {&options.board_name, "--board-name"},
+      {&options.second_line, "--second-line"},
+      {&options.top_line, "--top-line"},
+      {&options.bottom_line, "--bottom-line"},
+      {&options.output, "--output"}};
+  for (const auto& [value, name] : lines) {
+    if (!*value) continue;
+    if (options.board_package == nullptr) {
+      return std::string(name) + " goes with --bbs; without it QUORBEL.CFG gives the lines";
+    }
+    if (options.config_file) return std::string(name) + " and --config both give that line";
+  }
+  if (options.board_package == nullptr) return std::nullopt;
+  if (options.user_base) return std::string("--bbs and --users both name the user base");
+  if (options.board_directory.empty()) return std::string("--bbs needs a directory");
+  const BoardPackage& package = *options.board_package;
+  if (!line.ansi_extension_given) options.ansi_extension = package.ansi_extension;
+  if (line.plain_extension_given) {
+    if (competes_with_ansi(package, options.plain_extension)) {
+      return std::string(package.name) + " would show a plain " + quoted(options.plain_extension) +
+             " bulletin in place of the ANSI one: give an extension it never picks";
+    }
+  } else if (package.plain_extension.empty()) {
+    options.plain_screen = false;
+  } else {
+    options.plain_extension = package.plain_extension;
+  }
+  if (package.sauce) options.sauce = true;
+  return std::nullopt;
+}
+
 }  // namespace
 
 CommandLine parse_command_line(std::span<const std::string_view> arguments) {
   CommandLine line;
   Refusal error = Parser(arguments, line).parse();
+  if (!error) error = settle_board_options(line);
   // Case-blind file systems would make these one file, so they must differ in more than case.
   if (!error) error = same_file_extensions(line.options);
   if (error) {
@@ -255,13 +350,14 @@ std::string help_text() {
   std::string text =
       "Usage: quorbel [OPTION]...\n"
       "Write the CALLERS BY AGE bulletins of the board whose QUORBEL.CFG is in the\n"
-      "current directory.\n\nOptions:\n";
+      "current directory, or of the board that --bbs finds in the settings of its\n"
+      "BBS package.\n\nOptions:\n";
   for (const OptionRule& rule : kOptionRules) {
     std::string names = rule.short_name != '\0' ? std::string("  -") + rule.short_name + ", "
                                                 : std::string("      ");
     names += "--" + std::string(rule.long_name);
     if (!rule.value_name.empty()) names += " " + std::string(rule.value_name);
-    constexpr std::size_t kHelpColumn = 24;
+    constexpr std::size_t kHelpColumn = 26;
     names.resize(std::max(names.size() + 1, kHelpColumn), ' ');
     text += names + std::string(rule.help);
     if (rule.replaced) text += " (default " + RunOptions{}.*rule.replaced + ")";

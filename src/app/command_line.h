@@ -20,6 +20,9 @@ struct CommandLine {
   CommandAction action = CommandAction::kRun;
   RunOptions options;
   std::string error;  // for kUsageError: the one line for standard error, with its "\n"
+  // Given on the command line, rather than the defaults (--bbs takes the package's).
+  bool ansi_extension_given = false;
+  bool plain_extension_given = false;
 };
 
 // `arguments` are argv without the program name. The whole line is checked

@@ -6,9 +6,18 @@
 #include <vector>
 
 #include "common/version.h"
+#include "sources/enigma_user_base.h"
 
 namespace quorbel {
 namespace {
+
+// A build without SQLite refuses ENiGMA boards outright.
+bool needs_missing_sqlite(const std::vector<std::string_view>& arguments) {
+  for (const std::string_view argument : arguments) {
+    if (argument.starts_with("enigma:") && !kEnigmaReadable) return true;
+  }
+  return false;
+}
 
 CommandLine parse(const std::vector<std::string_view>& arguments) {
   return parse_command_line(arguments);
@@ -78,9 +87,55 @@ TEST(CommandLineTest, OptionsInEveryForm) {
        })},
       // The UTF-8 extension may match another only when no UTF-8 bulletin is written.
       {{"--utf8-ext", "ANS"}, options([](RunOptions& o) { o.utf8_extension = ".ANS"; })},
+      // --bbs brings the package's names and SAUCE, unless the line names others.
+      {{"--bbs", "synchronet:/sbbs"}, options([](RunOptions& o) {
+         o.board_directory = "/sbbs";
+         o.ansi_extension = ".ans";
+         o.plain_extension = ".asc";
+       })},
+      {{"--bbs=wwiv:/wwiv", "--ansi-ext", "ANS"}, options([](RunOptions& o) {
+         o.board_directory = "/wwiv";
+         o.ansi_extension = ".ANS";
+         o.plain_extension = ".msg";
+       })},
+      {{"--bbs", "mystic:m:n"}, options([](RunOptions& o) {
+         o.board_directory = "m:n";
+         o.ansi_extension = ".ans";
+         o.plain_extension = ".asc";
+       })},
+      {{"--bbs", "enigma:/e"}, options([](RunOptions& o) {
+         o.board_directory = "/e";
+         o.ansi_extension = ".ans";
+         o.plain_screen = false;
+         o.sauce = true;
+       })},
+      {{"--bbs", "enigma:/e", "--plain-ext", "msg"}, options([](RunOptions& o) {
+         o.board_directory = "/e";
+         o.ansi_extension = ".ans";
+         o.plain_extension = ".msg";
+         o.sauce = true;
+       })},
+      {{"--bbs", "synchronet:s", "--board-name", "Mine", "--top-line=", "--output", "x/y",
+        "--date-order", "DMY", "--dry-run"},
+       options([](RunOptions& o) {
+         o.board_directory = "s";
+         o.ansi_extension = ".ans";
+         o.plain_extension = ".asc";
+         o.board_name = "Mine";
+         o.top_line = "";
+         o.output = "x/y";
+         o.date_order = DateOrder::kDayMonthYear;
+         o.dry_run = true;
+       })},
+      {{"--users", "synchronet-dat:u.dat", "--date-order", "YMD", "--config", "B.CFG"},
+       options([](RunOptions& o) {
+         o.date_order = DateOrder::kYearMonthDay;
+         o.config_file = "B.CFG";
+       })},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.front());
+    if (needs_missing_sqlite(c.arguments)) continue;
     const CommandLine line = parse(c.arguments);
     ASSERT_EQ(line.action, CommandAction::kRun) << line.error;
     EXPECT_EQ(line.options.directory, c.expected.directory);
@@ -95,6 +150,43 @@ TEST(CommandLineTest, OptionsInEveryForm) {
     EXPECT_EQ(line.options.figures_file, c.expected.figures_file);
     EXPECT_EQ(line.options.preview, c.expected.preview);
     EXPECT_EQ(line.options.dry_run, c.expected.dry_run);
+    EXPECT_EQ(line.options.plain_screen, c.expected.plain_screen);
+    EXPECT_EQ(line.options.board_directory, c.expected.board_directory);
+    EXPECT_EQ(line.options.board_package == nullptr, c.expected.board_directory.empty());
+    EXPECT_EQ(line.options.board_name, c.expected.board_name);
+    EXPECT_EQ(line.options.top_line, c.expected.top_line);
+    EXPECT_EQ(line.options.output, c.expected.output);
+    EXPECT_EQ(line.options.date_order, c.expected.date_order);
+    EXPECT_EQ(line.options.config_file, c.expected.config_file);
+  }
+}
+
+TEST(CommandLineTest, BoardOptionsThatCannotGoTogether) {
+  const struct {
+    std::vector<std::string_view> arguments;
+    const char* error;
+  } cases[] = {
+      {{"--bbs", "synchronet"}, "--bbs: --bbs needs PACKAGE:DIR"},
+      {{"--bbs", "synchronet:"}, "--bbs: --bbs needs PACKAGE:DIR"},
+      {{"--bbs", "renegade:/r"}, "--bbs: unknown BBS package 'renegade'"},
+      {{"--bbs", "wwiv:/w", "--users", "wwiv:user.lst"}, "--bbs and --users both name"},
+      {{"--board-name", "X"}, "--board-name goes with --bbs"},
+      {{"--output", "ages"}, "--output goes with --bbs"},
+      {{"--bbs", "wwiv:/w", "--config", "Q.CFG", "--top-line", "x"}, "--top-line and --config"},
+      {{"--date-order", "DMY"}, "--date-order orders the dates typed in Synchronet"},
+      {{"--bbs", "wwiv:/w", "--date-order", "DMY"}, "--date-order orders"},
+      {{"--users", "mystic:u.dat", "--date-order", "DMY"}, "--date-order orders"},
+      {{"--bbs", "synchronet:/s", "--date-order", "dmy"}, "--date-order: date order 'dmy'"},
+      // ENiGMA would show a plain sibling it knows at random in place of the ANSI one.
+      {{"--bbs", "enigma:/e", "--plain-ext", "asc"}, "enigma would show a plain '.asc'"},
+      {{"--bbs", "enigma:/e", "--plain-ext", "BBS"}, "enigma would show a plain '.BBS'"},
+      {{"--bbs", "wwiv:/w", "--plain-ext", "ANS"}, "name the same file '.ans'"},
+  };
+  for (const auto& c : cases) {
+    if (needs_missing_sqlite(c.arguments)) continue;
+    const CommandLine line = parse(c.arguments);
+    EXPECT_EQ(line.action, CommandAction::kUsageError) << c.error;
+    EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
   }
 }
 

@@ -4,8 +4,11 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/stop_sequence.h"
+#include "boards/board_files.h"
 #include "common/file_failure.h"
 #include "common/run_failure.h"
 #include "config/configuration.h"
@@ -55,19 +58,132 @@ void write_optional_files(Platform& platform, Progress& progress, const RunOptio
   if (options.preview) preview = utf8_screen(ansi_screen);
 }
 
-// `preview`: filled with the bulletin in UTF-8 when the run is to show it.
-void run_sequence(Platform& platform, Progress& progress, const RunOptions& options,
-                  std::string& preview) {
-  progress.show_banner();
+void enter_directory(Platform& platform, const RunOptions& options) {
   if (options.directory) {
     at_site(FailureSite::kEnterDirectory, FileStep::kOpenExisting,
             [&] { platform.change_directory(*options.directory); });
   }
-  const Configuration configuration = read_configuration(platform);
+}
+
+// What the run reads and writes, settled before the first user is read, and
+// where each part of it came from.
+struct RunPlan {
+  Configuration configuration;
+  std::optional<UserBaseSource> user_base;
+  std::vector<BoardFact> facts;
+};
+
+// Puts `fact` in place of the one about the same thing, or after the others.
+void set_fact(std::vector<BoardFact>& facts, BoardFact fact) {
+  for (BoardFact& known : facts) {
+    if (known.what == fact.what) {
+      known = std::move(fact);
+      return;
+    }
+  }
+  facts.push_back(std::move(fact));
+}
+
+void set_line_facts(RunPlan& plan, const std::string& file) {
+  const Configuration& lines = plan.configuration;
+  set_fact(plan.facts, {"board name", lines.board_name, file + " line 1"});
+  set_fact(plan.facts, {"top line", lines.top_line, file + " line 5"});
+  set_fact(plan.facts, {"bottom line", lines.bottom_line, file + " line 6"});
+}
+
+// A line from the command line, or what the package gives (the board's name) or nothing.
+void set_line(std::string& line, std::vector<BoardFact>& facts,
+              const std::optional<std::string>& given, const char* what, const char* option) {
+  if (given) {
+    line = *given;
+    set_fact(facts, {what, line, option});
+  } else if (std::string(what) != "board name") {
+    set_fact(facts, {what, line, std::string(option) + " sets it"});
+  }
+}
+
+RunPlan plan_run(Platform& platform, const RunOptions& options) {
+  RunPlan plan;
+  if (options.board_package == nullptr) {
+    plan.configuration =
+        read_configuration(platform, options.config_file.value_or(kConfigurationFile));
+    plan.user_base = options.user_base;
+    if (plan.user_base) {
+      plan.user_base->date_order = options.date_order;
+      settle_from_working_directory(platform, *plan.user_base);
+    }
+    return plan;
+  }
+  BoardSettings board = options.board_package->read(platform, options.board_directory);
+  plan.facts = std::move(board.facts);
+  if (options.date_order) {
+    board.user_base.date_order = options.date_order;
+    set_fact(plan.facts,
+             {"date order", std::string(date_order_name(*options.date_order)), "--date-order"});
+  }
+  plan.user_base = board.user_base;
+  Configuration& lines = plan.configuration;
+  if (options.config_file) {
+    lines = read_configuration(platform, *options.config_file);
+    set_line_facts(plan, *options.config_file);
+    return plan;
+  }
+  lines.board_name = board.board_name;
+  set_line(lines.board_name, plan.facts, options.board_name, "board name", "--board-name");
+  set_line(lines.top_line, plan.facts, options.top_line, "top line", "--top-line");
+  set_line(lines.bottom_line, plan.facts, options.bottom_line, "bottom line", "--bottom-line");
+  if (options.second_line) lines.second_line = *options.second_line;
+  // A bare name goes where the package shows display files; a path is taken as it is.
+  const std::string output = options.output.value_or(kBoardBulletinName);
+  lines.screen_base =
+      output.find('/') == std::string::npos ? board.display_directory + output : output;
+  return plan;
+}
+
+// What --bbs decided, one thing a line with where it came from, for --dry-run.
+std::string describe_board(const RunOptions& options, const RunPlan& plan) {
+  std::string text = "What --bbs found:\n";
+  auto add = [&](const std::string& what, const std::string& value, const std::string& source) {
+    text += "  " + what + ": " + (value.empty() ? "(none)" : shown_safely(value));
+    if (!source.empty()) text += "  (" + shown_safely(source) + ")";
+    text += "\n";
+  };
+  add("package", std::string(options.board_package->name), options.board_directory);
+  for (const BoardFact& fact : plan.facts) add(fact.what, fact.value, fact.source);
+  add("ANSI bulletin", plan.configuration.screen_base + options.ansi_extension, "");
+  if (options.plain_screen) {
+    add("plain bulletin", plan.configuration.screen_base + options.plain_extension, "");
+  } else {
+    add("plain bulletin", "none",
+        std::string(options.board_package->name) +
+            " shows one file per name; --plain-ext EXT writes one it never picks");
+  }
+  add("SAUCE record", options.sauce ? "yes" : "no", "");
+  return text;
+}
+
+// What the sysop needs to mend a failure the report line cannot name.
+void report_detail(Platform& platform, const RunFailure& failure) {
+  if (!failure.detail().empty()) {
+    platform.write_stderr("quorbel: " + shown_safely(failure.detail()) + "\n");
+  }
+}
+
+// `preview`: filled with the bulletin in UTF-8 when the run is to show it;
+// `board_text`: with what --bbs decided, for a dry run.
+void run_sequence(Platform& platform, Progress& progress, const RunOptions& options,
+                  std::string& preview, std::string& board_text) {
+  progress.show_banner();
+  enter_directory(platform, options);
+  const RunPlan plan = plan_run(platform, options);
+  if (options.dry_run && options.board_package != nullptr) {
+    board_text = describe_board(options, plan);
+  }
+  const Configuration& configuration = plan.configuration;
   const AnsiPalette palette = ansi_palette();
   const CalendarDate today = platform.local_date();
   const std::unique_ptr<UserSource> users =
-      open_user_source(platform, options.user_base, configuration.users_dir, today);
+      open_user_source(platform, plan.user_base, configuration.users_dir, today);
   progress.start_pass(users->kind());
   const PassTally tally = tally_users(*users, progress);
   progress.finish_pass(tally);
@@ -82,11 +198,13 @@ void run_sequence(Platform& platform, Progress& progress, const RunOptions& opti
   if (options.dry_run) {
     // Laid out all the same, so that a screen that cannot be is reported as in a real run.
     compose_screen(configuration, figures.groups, palette);
-    progress.show_plain_screen(plain_path);
+    if (options.plain_screen) progress.show_plain_screen(plain_path);
   } else {
     write_ansi_screen(platform, ansi_path, configuration, figures.groups, palette, sauce_date);
-    progress.show_plain_screen(plain_path);
-    write_plain_screen(platform, plain_path, configuration, figures.groups);
+    if (options.plain_screen) {
+      progress.show_plain_screen(plain_path);
+      write_plain_screen(platform, plain_path, configuration, figures.groups);
+    }
   }
 
   BulletinFigures bulletin{.board_name = configuration.board_name,
@@ -95,7 +213,8 @@ void run_sequence(Platform& platform, Progress& progress, const RunOptions& opti
                            .users_counted = tally.users,
                            .left_out = tally.left_out,
                            .average_age = figures.average_age,
-                           .files = {{"ansi", ansi_path}, {"plain", plain_path}}};
+                           .files = {{"ansi", ansi_path}}};
+  if (options.plain_screen) bulletin.files.push_back({"plain", plain_path});
   write_optional_files(platform, progress, options, configuration, palette, bulletin, preview);
   if (options.dry_run) {
     progress.show_dry_run_end();
@@ -150,12 +269,13 @@ int run(Platform& platform, const RunOptions& options) {
   const MemoryReserve reserve;
   std::optional<Console> console;
   std::string preview;
+  std::string board_text;
   try {
     try {
       // The console's buffers are the run's first allocations: inside, like all the others.
       console.emplace(platform, options.quiet ? ConsoleMode::kQuiet : ConsoleMode::kShow);
       Progress progress(*console, options.dry_run);
-      run_sequence(platform, progress, options, preview);
+      run_sequence(platform, progress, options, preview, board_text);
     } catch (const std::bad_alloc&) {
       // Any allocation may fail: the readers' buffers, the lists of a base.
       throw RunFailure(Failure::kOutOfMemory, FailureSite::kMemory);
@@ -166,9 +286,12 @@ int run(Platform& platform, const RunOptions& options) {
     } else {
       report_without_console(platform, failure);
     }
+    report_detail(platform, failure);
+    if (!board_text.empty()) platform.write_stdout(board_text);
     return failure.number();
   }
   console->finish();
+  if (!board_text.empty()) platform.write_stdout(board_text);
   if (!preview.empty()) {
     // The terminal's attributes are put back after it, as the console leaves them.
     platform.write_stdout(preview + "\x1b[0m");

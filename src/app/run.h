@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "boards/board_package.h"
 #include "sources/user_base_choice.h"
 
 namespace quorbel {
@@ -30,6 +31,21 @@ struct RunOptions {
   // Everything read and worked out, nothing written: the progress lines say
   // what would be written where.
   bool dry_run = false;
+  // --bbs: the package whose own configuration describes the board, and its
+  // directory (relative to the working directory).
+  const BoardPackage* board_package = nullptr;
+  std::string board_directory;
+  // With --bbs, lines of the bulletins in place of what the package says or leaves empty.
+  std::optional<std::string> board_name;
+  std::optional<std::string> second_line;
+  std::optional<std::string> top_line;
+  std::optional<std::string> bottom_line;
+  std::optional<std::string> output;  // the bulletins' base path
+  // The six lines read from this file in place of QUORBEL.CFG.
+  std::optional<std::string> config_file;
+  // Overrides the order of typed Synchronet dates that the configuration gives.
+  std::optional<DateOrder> date_order;
+  bool plain_screen = true;  // false: the ANSI bulletin alone
 };
 
 // Returns the process's exit status: 0 after a complete run, the failure

@@ -40,8 +40,13 @@ void append_utf8(char32_t code_point, std::string& out) {
   } else if (code_point < 0x800) {
     out += static_cast<char>(0xC0 | (code_point >> 6));
     out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
+  } else if (code_point < 0x10000) {
     out += static_cast<char>(0xE0 | (code_point >> 12));
+    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code_point >> 18));
+    out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
     out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (code_point & 0x3F));
   }
@@ -52,6 +57,53 @@ std::string cp437_text_as_utf8(std::string_view text) {
   out.reserve(text.size());
   for (const char byte : text) append_utf8(cp437_code_point(static_cast<unsigned char>(byte)), out);
   return out;
+}
+
+namespace {
+
+// The next character of `text` from `at`, which it moves past; 0xFFFD for a malformed one.
+char32_t next_code_point(std::string_view text, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(text[at++]);
+  if (lead < 0x80) return lead;
+  int length = 0;
+  char32_t value = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 1, value = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 2, value = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 3, value = lead & 0x07;
+  } else {
+    return 0xFFFD;
+  }
+  for (int k = 0; k < length; ++k) {
+    if (at == text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) return 0xFFFD;
+    value = (value << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
+  }
+  constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+  if (value < kShortest[length] || value > 0x10FFFF) return 0xFFFD;
+  return value;
+}
+
+}  // namespace
+
+std::string cp437_from_utf8(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const char32_t code_point = next_code_point(text, at);
+    char byte = '?';
+    // Bytes below 32 and 127 draw glyphs, but a file or terminal obeys them.
+    for (unsigned candidate = 32; candidate < 256; ++candidate) {
+      if (candidate != 127 && kCodePoints[candidate] == code_point) {
+        byte = static_cast<char>(candidate);
+        break;
+      }
+    }
+    bytes += byte;
+  }
+  return bytes;
 }
 
 }  // namespace quorbel

@@ -36,5 +36,24 @@ TEST(Cp437Test, NoByteBesidesZeroAndTheBlankIsAControlCharacter) {
   EXPECT_EQ(seen.size(), 255U);  // 0 and 32 share the blank
 }
 
+TEST(Cp437Test, Utf8TextBecomesItsCodePage437Bytes) {
+  const struct {
+    const char* utf8;
+    const char* cp437;
+  } cases[] = {
+      {"Plain Board", "Plain Board"},
+      {"ENiGMA\u00BD", "ENiGMA\xAB"},
+      {"Caf\u00E9 \u2591\u2593", "Caf\x82 \xB0\xB2"},
+      {"\u20AC uro", "? uro"},      // no code page 437 form
+      {"smile \u263A", "smile ?"},  // drawn by byte 1, which terminals obey
+      {"esc\x1B[2J", "esc?[2J"},    // controls never pass
+      {"del\x7F", "del?"},
+      {"bad \xC3 byte", "bad ? byte"},        // a lead byte without its follower
+      {"long \xC0\xAF form", "long ? form"},  // an overlong slash
+      {"\xF0\x9F\x98\x80!", "?!"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cp437_from_utf8(c.utf8), c.cp437) << c.utf8;
+}
+
 }  // namespace
 }  // namespace quorbel

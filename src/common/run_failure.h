@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quorbel {
 
@@ -39,6 +40,8 @@ enum class FailureSite : std::uint16_t {
   kOpenConfiguration = 0x0210,
   kReadConfiguration = 0x0220,
   kConfigurationLine = 0x0230,
+  kOpenBoardConfiguration = 0x0240,  // a BBS package's own settings file
+  kBoardConfigurationValue = 0x0250,
   kOpenUserFile = 0x0310,
   kReadUserRecord = 0x0320,
   kAgeTable = 0x0330,
@@ -59,14 +62,19 @@ class RunFailure : public std::exception {
  public:
   RunFailure(Failure failure, FailureSite site) : number_(static_cast<int>(failure)), site_(site) {}
   RunFailure(int number, FailureSite site) : number_(number), site_(site) {}
+  // `detail`: what the sysop needs to mend it (the file and the key), for standard error.
+  RunFailure(Failure failure, FailureSite site, std::string detail)
+      : number_(static_cast<int>(failure)), site_(site), detail_(std::move(detail)) {}
 
   int number() const { return number_; }
   FailureSite site() const { return site_; }
+  const std::string& detail() const { return detail_; }
   const char* what() const noexcept override { return "RunFailure"; }
 
  private:
   int number_;
   FailureSite site_;
+  std::string detail_;
 };
 
 // The message text of a failure number, or "Unprintable error" for a number without a row.

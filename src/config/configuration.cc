@@ -21,9 +21,9 @@ Failure open_failure(FileFault fault) {
   }
 }
 
-std::unique_ptr<InputFile> open_configuration(Platform& platform) {
+std::unique_ptr<InputFile> open_configuration(Platform& platform, const std::string& path) {
   try {
-    return platform.open_existing("QUORBEL.CFG");
+    return platform.open_existing(path);
   } catch (const FileError& error) {
     throw RunFailure(open_failure(error.fault()), FailureSite::kOpenConfiguration);
   }
@@ -55,8 +55,8 @@ void require_trusted_paths(const InputFile& file, const Configuration& configura
 
 }  // namespace
 
-Configuration read_configuration(Platform& platform) {
-  const std::unique_ptr<InputFile> file = open_configuration(platform);
+Configuration read_configuration(Platform& platform, const std::string& path) {
+  const std::unique_ptr<InputFile> file = open_configuration(platform, path);
   LineReader reader(*file);
   Configuration configuration;
   configuration.board_name = reader.read_line();

@@ -16,7 +16,10 @@ struct Configuration {
   std::string bottom_line;  // last line of both screens
 };
 
-// Opens QUORBEL.CFG in the current directory, reads its first six lines and closes it.
-Configuration read_configuration(Platform& platform);
+inline constexpr const char* kConfigurationFile = "QUORBEL.CFG";
+
+// Opens `path` (QUORBEL.CFG in the current directory unless --config names
+// another), reads its first six lines and closes it.
+Configuration read_configuration(Platform& platform, const std::string& path = kConfigurationFile);
 
 }  // namespace quorbel

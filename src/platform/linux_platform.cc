@@ -70,9 +70,11 @@ std::unique_ptr<Platform> default_platform() {
   return std::make_unique<PosixPlatform>();
 }
 
-void PosixPlatform::write_stdout(std::string_view bytes) {
+namespace {
+
+void write_all(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t count = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    const ssize_t count = write(descriptor, bytes.data(), bytes.size());
     if (count < 0) {
       if (errno == EINTR) continue;
       return;  // Progress lines are not worth stopping the run for.
@@ -80,6 +82,12 @@ void PosixPlatform::write_stdout(std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(count));
   }
 }
+
+}  // namespace
+
+void PosixPlatform::write_stdout(std::string_view bytes) { write_all(STDOUT_FILENO, bytes); }
+
+void PosixPlatform::write_stderr(std::string_view bytes) { write_all(STDERR_FILENO, bytes); }
 
 void PosixPlatform::set_terminal_restore(std::string_view bytes) {
   set_interrupt_terminal_restore(bytes);

@@ -67,6 +67,8 @@ class Platform : public InputFiles {
   virtual TerminalSize terminal_size() = 0;
   // Writes bytes to standard output as they are (the console buffers them).
   virtual void write_stdout(std::string_view bytes) = 0;
+  // Writes bytes to standard error as they are, unbuffered.
+  virtual void write_stderr(std::string_view bytes) = 0;
   // Bytes that put the terminal back as it was (shown also by the interrupt handler).
   virtual void set_terminal_restore(std::string_view bytes) = 0;
   // Pauses briefly, discards typed-ahead keys and waits for one key, unechoed.

@@ -42,12 +42,9 @@ std::uint64_t WindowsPlatform::monotonic_milliseconds() { return GetTickCount64(
 
 TerminalSize WindowsPlatform::terminal_size() { return console_size(); }
 
-void WindowsPlatform::write_stdout(std::string_view bytes) {
-  if (stdout_terminal_) {
-    write_console(bytes);
-    return;
-  }
-  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+namespace {
+
+void write_all(HANDLE output, std::string_view bytes) {
   while (!bytes.empty()) {
     constexpr std::size_t kLargestWrite = 1u << 20;
     const DWORD size =
@@ -57,6 +54,20 @@ void WindowsPlatform::write_stdout(std::string_view bytes) {
     if (!WriteFile(output, bytes.data(), size, &written, nullptr) || written == 0) return;
     bytes.remove_prefix(written);
   }
+}
+
+}  // namespace
+
+void WindowsPlatform::write_stdout(std::string_view bytes) {
+  if (stdout_terminal_) {
+    write_console(bytes);
+    return;
+  }
+  write_all(GetStdHandle(STD_OUTPUT_HANDLE), bytes);
+}
+
+void WindowsPlatform::write_stderr(std::string_view bytes) {
+  write_all(GetStdHandle(STD_ERROR_HANDLE), bytes);
 }
 
 void WindowsPlatform::set_terminal_restore(std::string_view bytes) {

@@ -28,6 +28,7 @@ class WindowsPlatform : public Platform {
   bool stdin_is_terminal() override { return stdin_terminal_; }
   TerminalSize terminal_size() override;
   void write_stdout(std::string_view bytes) override;
+  void write_stderr(std::string_view bytes) override;
   void set_terminal_restore(std::string_view bytes) override;
   void wait_for_key() override;
 

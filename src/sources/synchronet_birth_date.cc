@@ -1,13 +1,11 @@
 #include "sources/synchronet_birth_date.h"
 
 #include <array>
-#include <cctype>
 
 namespace quorbel {
 namespace {
 
 constexpr int kPivotYears = 105;
-constexpr std::size_t kLargestMainIni = 1024 * 1024;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -43,23 +41,19 @@ NumberRuns number_runs(std::string_view text) {
   return runs;
 }
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-    text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-    text.remove_suffix(1);
-  return text;
-}
-
-bool same_letters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
+
+std::string_view date_order_name(DateOrder order) {
+  switch (order) {
+    case DateOrder::kMonthDayYear:
+      return "month/day/year";
+    case DateOrder::kDayMonthYear:
+      return "day/month/year";
+    case DateOrder::kYearMonthDay:
+      return "year/month/day";
+  }
+  return {};
+}
 
 std::optional<CalendarDate> synchronet_birth_date(std::string_view text, DateOrder order,
                                                   int this_year) {
@@ -69,11 +63,26 @@ std::optional<CalendarDate> synchronet_birth_date(std::string_view text, DateOrd
   int day = 0;
   const auto& v = runs.values;
   if (runs.too_many) return std::nullopt;
-  if (!runs.separated && runs.count == 1) {
-    if (v[0] < 10000) return std::nullopt;
-    year = static_cast<int>(v[0] / 10000);
-    month = static_cast<int>(v[0] / 100 % 100);
-    day = static_cast<int>(v[0] % 100);
+  if (runs.count == 1) {
+    if (v[0] >= 10000 && !runs.separated) {
+      year = static_cast<int>(v[0] / 10000);
+      month = static_cast<int>(v[0] / 100 % 100);
+      day = static_cast<int>(v[0] % 100);
+    } else if (v[0] < 10000 && v[0] != 0) {
+      // A year typed alone stands for its first day.
+      year = static_cast<int>(v[0]);
+      month = 1;
+      day = 1;
+    } else {
+      return std::nullopt;
+    }
+  } else if (runs.count == 2) {
+    // Month and year typed alone stand for the month's first day; a first
+    // number that is no month is the year.
+    const bool year_first = v[0] > 12;
+    year = static_cast<int>(year_first ? v[0] : v[1]);
+    month = static_cast<int>(year_first ? v[1] : v[0]);
+    day = 1;
   } else if (runs.count == 3) {
     const int first = static_cast<int>(v[0]);
     const int second = static_cast<int>(v[1]);
@@ -106,38 +115,6 @@ std::optional<CalendarDate> synchronet_birth_date(std::string_view text, DateOrd
   }
   if (year < 1900 || month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
   return CalendarDate{year, month, day};
-}
-
-DateOrder synchronet_date_order(std::string_view main_ini) {
-  while (!main_ini.empty()) {
-    const std::size_t end = main_ini.find('\n');
-    std::string_view line = main_ini.substr(0, end);
-    main_ini.remove_prefix(end == std::string_view::npos ? main_ini.size() : end + 1);
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos || trimmed(line.substr(0, equals)) != "date_fmt") continue;
-    const std::string_view value = trimmed(line.substr(equals + 1));
-    if (value == "1" || same_letters(value, "DMY")) return DateOrder::kDayMonthYear;
-    if (value == "2" || same_letters(value, "YMD")) return DateOrder::kYearMonthDay;
-    return DateOrder::kMonthDayYear;
-  }
-  return DateOrder::kMonthDayYear;
-}
-
-DateOrder read_synchronet_date_order(InputFiles& files, const std::string& path) {
-  std::string text;
-  try {
-    const std::unique_ptr<InputFile> file = files.open_existing(path);
-    char block[4096];
-    while (text.size() < kLargestMainIni) {
-      const std::size_t got = file->read(block, sizeof block);
-      if (got == 0) break;
-      text.append(block, got);
-    }
-  } catch (const FileError&) {
-    // A board without a readable main.ini keeps Synchronet's default order.
-    return DateOrder::kMonthDayYear;
-  }
-  return synchronet_date_order(text);
 }
 
 std::uint32_t synchronet_flags(std::string_view text) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fake_platform.h"
-
 namespace quorbel {
 namespace {
 
@@ -22,7 +20,18 @@ TEST(SynchronetBirthDateTest, DecodesEveryStoredForm) {
       {"19750314", mdy, 2026, CalendarDate{1975, 3, 14}},
       {"20000229", dmy, 2026, CalendarDate{2000, 2, 29}},
       {"750314", mdy, 2026, CalendarDate{1975, 3, 14}},  // a number without century
-      {"9999", mdy, 2026, std::nullopt},                 // below 10000
+      // Typed raw in the user editor: a year alone, or a month and a year.
+      {"1975", mdy, 2026, CalendarDate{1975, 1, 1}},
+      {"75", dmy, 2026, CalendarDate{1975, 1, 1}},
+      {"9999", mdy, 2026, CalendarDate{9999, 1, 1}},  // a date, if one in the future
+      {"1899", mdy, 2026, std::nullopt},
+      {"0", mdy, 2026, std::nullopt},
+      {"03/1975", mdy, 2026, CalendarDate{1975, 3, 1}},
+      {"03/1975", dmy, 2026, CalendarDate{1975, 3, 1}},
+      {"3-75", mdy, 2026, CalendarDate{1975, 3, 1}},
+      {"1975/03", mdy, 2026, CalendarDate{1975, 3, 1}},
+      {"03/14", mdy, 2026, CalendarDate{2014, 3, 1}},  // month 3 of '14
+      {"00/1975", mdy, 2026, std::nullopt},
       // The first rule that applies decides the order.
       {"03/14/75", dmy, 2026, CalendarDate{1975, 3, 14}},  // second above 12
       {"14/03/75", mdy, 2026, CalendarDate{1975, 3, 14}},  // first above 12
@@ -39,7 +48,6 @@ TEST(SynchronetBirthDateTest, DecodesEveryStoredForm) {
       // Nothing, or out of range.
       {"", mdy, 2026, std::nullopt},
       {"        ", mdy, 2026, std::nullopt},
-      {"03/14", mdy, 2026, std::nullopt},
       {"1/2/3/4", mdy, 2026, std::nullopt},
       {"18991231", mdy, 2026, std::nullopt},
       {"19751314", mdy, 2026, std::nullopt},
@@ -52,31 +60,6 @@ TEST(SynchronetBirthDateTest, DecodesEveryStoredForm) {
     EXPECT_EQ(synchronet_birth_date(c.text, c.order, c.this_year), c.date)
         << '"' << c.text << "\" in " << c.this_year << " order " << static_cast<int>(c.order);
   }
-}
-
-TEST(SynchronetBirthDateTest, DateOrderFromMainIni) {
-  const struct {
-    const char* text;
-    DateOrder order;
-  } cases[] = {
-      {"", DateOrder::kMonthDayYear},
-      {"sys_name = Board\ndate_fmt = 1\n", DateOrder::kDayMonthYear},
-      {"date_fmt=2\r\n", DateOrder::kYearMonthDay},
-      {"  date_fmt  =  DMY  \n", DateOrder::kDayMonthYear},
-      {"date_fmt = ymd\n", DateOrder::kYearMonthDay},
-      {"date_fmt = 0\n", DateOrder::kMonthDayYear},
-      {"date_fmt_x = 1\nnot date_fmt = 2\n", DateOrder::kMonthDayYear},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(synchronet_date_order(c.text), c.order) << c.text;
-  }
-
-  FakePlatform platform;
-  EXPECT_EQ(read_synchronet_date_order(platform, "main.ini"), DateOrder::kMonthDayYear);
-  platform.files["main.ini"] = "[dir]\ndata = ../data/\ndate_fmt = 1\n";
-  EXPECT_EQ(read_synchronet_date_order(platform, "main.ini"), DateOrder::kDayMonthYear);
-  platform.fail(FakeOperation::kRead, "main.ini", FileFault::kIoError);
-  EXPECT_EQ(read_synchronet_date_order(platform, "main.ini"), DateOrder::kMonthDayYear);
 }
 
 TEST(SynchronetBirthDateTest, FlagsAreHexadecimal) {

@@ -54,7 +54,7 @@ UserBaseChoice parse_user_base_choice(std::string_view value) {
     if (known.format == UserBaseFormat::kEnigma && !kEnigmaReadable) {
       return {std::nullopt, "this build cannot read enigma: user bases (built without libsqlite3)"};
     }
-    return {UserBaseSource{known.format, std::string(value.substr(colon + 1))}, {}};
+    return {UserBaseSource{known.format, std::string(value.substr(colon + 1)), {}, {}}, {}};
   }
   return {std::nullopt,
           "unknown user base format '" + std::string(name) + "' (" + known_format_names() + ")"};
@@ -65,19 +65,17 @@ std::unique_ptr<UserBaseReader> open_user_base_reader(Platform& platform,
                                                       const CalendarDate& today) {
   switch (source.format) {
     case UserBaseFormat::kSynchronet:
-      return open_synchronet_user_tab(platform, source.path,
-                                      read_synchronet_date_order(platform, kSynchronetMainIni),
-                                      today.year);
+      return open_synchronet_user_tab(
+          platform, source.path, source.date_order.value_or(DateOrder::kMonthDayYear), today.year);
     case UserBaseFormat::kSynchronetDat:
-      return open_synchronet_user_dat(platform, source.path,
-                                      read_synchronet_date_order(platform, kSynchronetMainIni),
-                                      today.year);
+      return open_synchronet_user_dat(
+          platform, source.path, source.date_order.value_or(DateOrder::kMonthDayYear), today.year);
     case UserBaseFormat::kEnigma:
       return open_enigma_users(platform, source.path);
     case UserBaseFormat::kMystic:
       return open_mystic_users(platform, source.path);
     case UserBaseFormat::kWwiv:
-      return open_wwiv_users(platform, source.path);
+      return open_wwiv_users(platform, source.path, source.record_length.value_or(kWwivRecordSize));
     case UserBaseFormat::kRenegade:
       return open_renegade_users(platform, source.path);
     case UserBaseFormat::kRemoteAccess:

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "sources/synchronet_birth_date.h"
 #include "sources/user_base.h"
 #include "stats/calendar.h"
 #include "stats/user_source.h"
@@ -29,6 +30,10 @@ enum class UserBaseFormat : std::uint8_t {
 struct UserBaseSource {
   UserBaseFormat format;
   std::string path;  // relative to the working directory
+  // What the board's configuration (or the command line) says about reading
+  // the base; where unset, the package's default.
+  std::optional<DateOrder> date_order;       // Synchronet's order of typed dates
+  std::optional<std::size_t> record_length;  // WWIV's userreclen
 };
 
 // A FORMAT:PATH value, or the reason it is refused (a usage error).
@@ -38,10 +43,6 @@ struct UserBaseChoice {
 };
 
 UserBaseChoice parse_user_base_choice(std::string_view value);
-
-// Where Synchronet keeps the date_fmt that orders legacy birth dates: the
-// ctrl directory, which the run is started in.
-inline constexpr const char* kSynchronetMainIni = "main.ini";
 
 // Opens the reader of `source`; `today` settles two-digit years.
 std::unique_ptr<UserBaseReader> open_user_base_reader(Platform& platform,

@@ -20,16 +20,16 @@ struct WwivUser {
 
 class WwivReader : public UserBaseReader {
  public:
-  WwivReader(InputFiles& files, const std::string& path) {
+  WwivReader(InputFiles& files, const std::string& path, std::size_t record_length) {
     const std::unique_ptr<InputFile> file = open_user_base(files, path);
     // A lock the system refuses is reported like a refused open; it goes with the file.
     const bool locked = at_site(FailureSite::kOpenUserFile, FileStep::kOpenExisting,
                                 [&] { return file->try_shared_lock(kWwivLockWaitMilliseconds); });
     if (!locked) throw RunFailure(Failure::kPermissionDenied, FailureSite::kOpenUserFile);
-    const std::uint64_t records = whole_record_count(*file, kWwivRecordSize, CutShort::kFails);
+    const std::uint64_t records = whole_record_count(*file, record_length, CutShort::kFails);
     if (records < 2) return;
     users_.reserve(static_cast<std::size_t>(records - 1));
-    RecordStream stream(*file, kWwivRecordSize, records, CutShort::kFails);
+    RecordStream stream(*file, record_length, records, CutShort::kFails);
     stream.next();  // record 0 holds no user
     for (std::uint64_t number = 1; number < records; ++number) {
       const std::string_view record = stream.next();
@@ -63,8 +63,9 @@ std::optional<CalendarDate> wwiv_birth_date(std::uint8_t month, std::uint8_t day
   return CalendarDate{1900 + years_since_1900, month, day};
 }
 
-std::unique_ptr<UserBaseReader> open_wwiv_users(InputFiles& files, const std::string& path) {
-  return std::make_unique<WwivReader>(files, path);
+std::unique_ptr<UserBaseReader> open_wwiv_users(InputFiles& files, const std::string& path,
+                                                std::size_t record_length) {
+  return std::make_unique<WwivReader>(files, path, record_length);
 }
 
 }  // namespace quorbel

@@ -1,5 +1,5 @@
-// WWIV 5.x's user.lst: packed 1024-byte userrec records after an all-zero
-// record 0.
+// WWIV's user.lst: packed userrec records after an all-zero record 0; 1024
+// bytes each in 5.x, config.dat's userreclen in general (4.x bases differ).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,8 @@
 namespace quorbel {
 
 inline constexpr std::size_t kWwivRecordSize = 1024;
+// The shortest record that still holds the birth date's bytes.
+inline constexpr std::size_t kWwivShortestRecord = 633;
 // Offsets in a record: inact (deleted or inactive bits), then the birth date's bytes.
 inline constexpr std::size_t kWwivInactOffset = 576;
 inline constexpr std::size_t kWwivBirthMonthOffset = 630;
@@ -29,8 +31,10 @@ inline constexpr std::uint32_t kWwivLockWaitMilliseconds = 5000;
 std::optional<CalendarDate> wwiv_birth_date(std::uint8_t month, std::uint8_t day,
                                             std::uint8_t years_since_1900);
 
-// Takes a shared lock, reads the few bytes of every record it needs and lets
-// the file go before the first slot is handed out.
-std::unique_ptr<UserBaseReader> open_wwiv_users(InputFiles& files, const std::string& path);
+// Takes a shared lock, reads the few bytes of every `record_length`-byte
+// record it needs (at least kWwivShortestRecord) and lets the file go before
+// the first slot is handed out.
+std::unique_ptr<UserBaseReader> open_wwiv_users(InputFiles& files, const std::string& path,
+                                                std::size_t record_length = kWwivRecordSize);
 
 }  // namespace quorbel

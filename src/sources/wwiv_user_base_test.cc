@@ -52,6 +52,25 @@ TEST(WwivUsersTest, SkipsRecordZeroAndCountsActiveUsers) {
   EXPECT_EQ(slots[4].birth_date, (CalendarDate{2000, 2, 29}));
 }
 
+TEST(WwivUsersTest, RecordLengthFromTheBoardConfiguration) {
+  // A 4.x base with shorter records: the same offsets, another stride.
+  for (const std::size_t length : {std::size_t{700}, std::size_t{1024}, std::size_t{1200}}) {
+    auto sized = [&](std::string record) {
+      record.resize(length, '\0');
+      return record;
+    };
+    FakePlatform platform;
+    platform.files["user.lst"] = std::string(length, '\0') + sized(wwiv_record(3, 14, 75)) +
+                                 sized(wwiv_record(1, 1, 80, 0x01)) +
+                                 sized(wwiv_record(2, 29, 100));
+    const std::vector<UserSlot> slots = all_slots(*open_wwiv_users(platform, "user.lst", length));
+    ASSERT_EQ(slots.size(), 3u) << length;
+    EXPECT_EQ(slots[0].birth_date, (CalendarDate{1975, 3, 14})) << length;
+    EXPECT_FALSE(slots[1].counted) << length;
+    EXPECT_EQ(slots[2].birth_date, (CalendarDate{2000, 2, 29})) << length;
+  }
+}
+
 TEST(WwivUsersTest, EmptyListsAndRefusals) {
   FakePlatform platform;
   for (const std::string& empty : {std::string(), std::string(1024, '\0')}) {

@@ -11,6 +11,7 @@
 #include "sources/remoteaccess_user_base.h"
 #include "sources/renegade_user_base.h"
 #include "support/board_directory.h"
+#include "support/board_installations.h"
 #include "support/user_base_fixtures.h"
 
 #ifdef QUORBEL_HAVE_SQLITE
@@ -19,29 +20,6 @@
 
 namespace quorbel::testing {
 namespace {
-
-// 1 January of the year that makes someone `age` today, whatever the day.
-int birth_year(int age) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_year + 1900 - age;
-}
-
-// The number and the percentage in the .BBS row of the group `label`.
-std::string group_row(const std::string& bulletin, const std::string& label) {
-  const std::size_t start = bulletin.find("\xB3 " + label + " \xB3");
-  if (start == std::string::npos) return "no row " + label;
-  const std::string row = bulletin.substr(start, bulletin.find("\r\n", start) - start);
-  const std::size_t number_start = label.size() + 4;  // after "\xB3 LABEL \xB3"
-  const std::size_t number_end = row.find('\xB3', number_start);
-  std::string number = row.substr(number_start, number_end - number_start);
-  number.erase(0, number.find_first_not_of(' '));
-  number.erase(number.find_last_not_of(' ') + 1);
-  const std::size_t percent_end = row.rfind('%');
-  const std::size_t percent_start = row.rfind(' ', percent_end);
-  return number + " " + row.substr(percent_start + 1, percent_end - percent_start);
-}
 
 // Every package's board holds four accounts in the bulletin, aged 8, 30, 30
 // and 70, and others that stay out.
@@ -53,18 +31,6 @@ void expect_four_callers(const BoardDirectory& board, const RunResult& result) {
   EXPECT_EQ(group_row(bulletin, "60 and over"), "1 25.0%");
   EXPECT_EQ(group_row(bulletin, "20   -   24"), "0 0.0%");
   EXPECT_TRUE(board.exists("AGES.ANS"));
-}
-
-// Whether the binary under test was built with SQLite: the Windows build and
-// any build without libsqlite3 refuse enigma: bases as a usage error.
-bool binary_reads_enigma() {
-  static const bool reads = [] {
-    BoardDirectory board;
-    const RunResult probe = board.run_with({"--users", "enigma:none"});
-    return !(probe.exit_status == 2 &&
-             probe.errors.find("without libsqlite3") != std::string::npos);
-  }();
-  return reads;
 }
 
 // 1 January of `year` as CCYYMMDD.

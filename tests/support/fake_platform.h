@@ -33,6 +33,7 @@ class FakePlatform : public Platform {
   bool stdin_terminal = false;
   TerminalSize size{80, 25};
   std::string stdout_bytes;
+  std::string stderr_bytes;
   std::string restore_bytes;
   int keys_waited = 0;
   // Every directory the run made current, in order.
@@ -80,6 +81,7 @@ class FakePlatform : public Platform {
     ++stdout_writes;
     stdout_bytes.append(bytes);
   }
+  void write_stderr(std::string_view bytes) override { stderr_bytes.append(bytes); }
   void set_terminal_restore(std::string_view bytes) override { restore_bytes = bytes; }
   void wait_for_key() override { ++keys_waited; }
 

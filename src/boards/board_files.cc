@@ -1,0 +1,110 @@
+#include "boards/board_files.h"
+
+#include <memory>
+
+#include "common/file_failure.h"
+#include "sources/little_endian.h"
+
+namespace quorbel {
+namespace {
+
+std::optional<std::string> read_whole(Platform& platform, const std::string& path,
+                                      std::size_t largest, bool required) {
+  std::unique_ptr<InputFile> file;
+  try {
+    file = platform.open_existing(path);
+  } catch (const FileError& error) {
+    const bool missing =
+        error.fault() == FileFault::kNotFound || error.fault() == FileFault::kPathNotFound;
+    if (missing && !required) return std::nullopt;
+    throw RunFailure(failure_for(error.fault(), FileStep::kOpenExisting),
+                     FailureSite::kOpenBoardConfiguration,
+                     path + (missing ? " is not there" : " cannot be opened"));
+  }
+  std::string text;
+  try {
+    char block[4096];
+    while (true) {
+      const std::size_t got = file->read(block, sizeof block);
+      if (got == 0) break;
+      if (text.size() + got > largest) {
+        fail_board_value(path, "",
+                         "is larger than any such settings file (" + std::to_string(largest) +
+                             " bytes at most)");
+      }
+      text.append(block, got);
+    }
+  } catch (const FileError& error) {
+    throw RunFailure(failure_for(error.fault(), FileStep::kRead),
+                     FailureSite::kOpenBoardConfiguration, path + " cannot be read");
+  }
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::string> read_board_file(Platform& platform, const std::string& path,
+                                           std::size_t largest) {
+  return read_whole(platform, path, largest, false);
+}
+
+std::string read_required_board_file(Platform& platform, const std::string& path,
+                                     std::size_t largest) {
+  return *read_whole(platform, path, largest, true);
+}
+
+std::string board_path(std::string_view base, std::string_view relative) {
+  std::string path(relative);
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  if (path.starts_with('/') || base.empty()) return path;
+  if (path.starts_with("./")) path.erase(0, 2);
+  return with_final_slash(std::string(base)) + path;
+}
+
+std::string with_final_slash(std::string directory) {
+  if (!directory.empty() && directory.back() != '/') directory += '/';
+  return directory;
+}
+
+void fail_board_value(const std::string& file, std::string_view key, const std::string& problem) {
+  std::string detail = file;
+  if (!key.empty()) detail += ": " + std::string(key);
+  detail += " " + problem;
+  throw RunFailure(Failure::kTypeMismatch, FailureSite::kBoardConfigurationValue, detail);
+}
+
+std::string_view c_string_field(std::string_view record, std::size_t offset, std::size_t length) {
+  const std::string_view field = record.substr(offset, length);
+  return field.substr(0, field.find('\0'));
+}
+
+std::string_view pascal_string_field(std::string_view record, std::size_t offset,
+                                     std::size_t capacity) {
+  const std::size_t length = byte_at(record, offset);
+  return record.substr(offset + 1, length < capacity ? length : capacity);
+}
+
+std::uint16_t uint16_field(std::string_view record, std::size_t offset) {
+  return static_cast<std::uint16_t>(byte_at(record, offset) | byte_at(record, offset + 1) << 8);
+}
+
+std::int16_t int16_field(std::string_view record, std::size_t offset) {
+  return static_cast<std::int16_t>(uint16_field(record, offset));
+}
+
+std::uint32_t uint32_field(std::string_view record, std::size_t offset) {
+  return static_cast<std::uint32_t>(int32_at(record, offset));
+}
+
+std::string shown_safely(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) c = '?';
+  }
+  return shown;
+}
+
+}  // namespace quorbel

@@ -1,0 +1,66 @@
+#include "boards/board_package.h"
+
+#include <gtest/gtest.h>
+
+#include "support/board_fixtures.h"
+#include "support/fake_platform.h"
+
+namespace quorbel {
+namespace {
+
+TEST(BoardPackageTest, RowsAndTheirDisplayNames) {
+  const struct {
+    const char* name;
+    const char* ansi;
+    const char* plain;
+    bool sauce;
+  } cases[] = {
+      {"synchronet", ".ans", ".asc", false},
+      {"enigma", ".ans", "", true},
+      {"mystic", ".ans", ".asc", false},
+      {"wwiv", ".ans", ".msg", false},
+  };
+  for (const auto& c : cases) {
+    const BoardPackage* package = find_board_package(c.name);
+    ASSERT_NE(package, nullptr) << c.name;
+    EXPECT_EQ(package->ansi_extension, c.ansi);
+    EXPECT_EQ(package->plain_extension, c.plain);
+    EXPECT_EQ(package->sauce, c.sauce);
+  }
+  EXPECT_EQ(find_board_package("renegade"), nullptr);
+  EXPECT_EQ(find_board_package("Synchronet"), nullptr);
+  EXPECT_EQ(board_package_names(), "synchronet, enigma, mystic or wwiv");
+}
+
+TEST(BoardPackageTest, EnigmaWouldPickEveryExtensionItKnows) {
+  const BoardPackage& enigma = *find_board_package("enigma");
+  for (const char* known : {".ans", ".ASC", ".bbs", ".txt", ".utf8ans", ".pcb", ".amiga"}) {
+    EXPECT_TRUE(competes_with_ansi(enigma, known)) << known;
+  }
+  for (const char* unknown : {".msg", ".plain", ".as", ".ansi"}) {
+    EXPECT_FALSE(competes_with_ansi(enigma, unknown)) << unknown;
+  }
+  EXPECT_FALSE(competes_with_ansi(*find_board_package("synchronet"), ".ans"));
+}
+
+TEST(BoardPackageTest, UserBasesTakeWhatTheWorkingDirectoryHolds) {
+  FakePlatform platform;
+  platform.files["main.ini"] = "settings = 0x20000\n";
+  platform.files["config.dat"] = testing::wwiv_config_dat("g/", "d/", "B", 700);
+  UserBaseSource tab{UserBaseFormat::kSynchronet, "user.tab", {}, {}};
+  settle_from_working_directory(platform, tab);
+  EXPECT_EQ(tab.date_order, DateOrder::kDayMonthYear);
+  // The command line's order stands.
+  UserBaseSource ordered{UserBaseFormat::kSynchronet, "user.tab", DateOrder::kYearMonthDay, {}};
+  settle_from_working_directory(platform, ordered);
+  EXPECT_EQ(ordered.date_order, DateOrder::kYearMonthDay);
+  UserBaseSource wwiv{UserBaseFormat::kWwiv, "user.lst", {}, {}};
+  settle_from_working_directory(platform, wwiv);
+  EXPECT_EQ(wwiv.record_length, 700u);
+  UserBaseSource mystic{UserBaseFormat::kMystic, "users.dat", {}, {}};
+  settle_from_working_directory(platform, mystic);
+  EXPECT_EQ(mystic.date_order, std::nullopt);
+}
+
+}  // namespace
+}  // namespace quorbel
