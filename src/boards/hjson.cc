@@ -1,5 +1,7 @@
 #include "boards/hjson.h"
 
+#include <utility>
+
 #include "common/cp437.h"
 #include "common/run_failure.h"
 
@@ -87,7 +89,8 @@ class Parser {
   }
 
   // Members up to the closing brace (or the end, for a root without braces).
-  void parse_members(HjsonValue& object, int depth, bool braced) {
+  // The recursion through values is bounded by kDeepestNesting.
+  void parse_members(HjsonValue& object, int depth, bool braced) {  // NOLINT(misc-no-recursion)
     while (true) {
       skip_space();
       if (braced && peek() == '}') {
@@ -103,7 +106,7 @@ class Parser {
       if (peek() != ':') fail("no ':' after the key '" + key + "'");
       ++at_;
       HjsonValue value = parse_value(depth + 1);
-      object.members.emplace_back(std::move(key), std::move(value));
+      object.members.push_back({std::move(key), std::move(value)});
       skip_space();
       if (peek() == ',') ++at_;
     }
@@ -117,7 +120,7 @@ class Parser {
     return std::string(text_.substr(start, at_ - start));
   }
 
-  HjsonValue parse_value(int depth) {
+  HjsonValue parse_value(int depth) {  // NOLINT(misc-no-recursion)
     if (depth > kDeepestNesting) fail("nested too deeply");
     skip_space();
     HjsonValue value;
@@ -145,7 +148,7 @@ class Parser {
     return value;
   }
 
-  void parse_items(HjsonValue& array, int depth) {
+  void parse_items(HjsonValue& array, int depth) {  // NOLINT(misc-no-recursion)
     while (true) {
       skip_space();
       if (peek() == ']') {
@@ -316,8 +319,8 @@ class Parser {
 
 const HjsonValue* HjsonValue::member(std::string_view key) const {
   const HjsonValue* found = nullptr;
-  for (const auto& [name, value] : members) {
-    if (name == key) found = &value;
+  for (const HjsonMember& named : members) {
+    if (named.key == key) found = &named.value;
   }
   return found;
 }

@@ -96,9 +96,12 @@ struct ControlFiles {
 };
 
 std::optional<ControlFiles> control_files_in(Platform& platform, const std::string& ctrl) {
-  ControlFiles files{ctrl, read_board_file(platform, ctrl + "main.ini", kLargestIni), std::nullopt};
-  if (!files.main_ini)
+  ControlFiles files;
+  files.ctrl = ctrl;
+  files.main_ini = read_board_file(platform, ctrl + "main.ini", kLargestIni);
+  if (!files.main_ini) {
     files.main_cnf = read_board_file(platform, ctrl + "main.cnf", kLargestMainCnf);
+  }
   if (!files.main_ini && !files.main_cnf) return std::nullopt;
   return files;
 }
