@@ -66,6 +66,9 @@ void settle_from_working_directory(Platform& platform, UserBaseSource& source) {
       break;
     case UserBaseFormat::kEnigma:
     case UserBaseFormat::kMystic:
+    case UserBaseFormat::kRenegade:
+    case UserBaseFormat::kRemoteAccess:
+    case UserBaseFormat::kMaximus:
       break;
   }
 }
