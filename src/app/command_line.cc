@@ -153,7 +153,7 @@ constexpr std::array<OptionRule, 23> kOptionRules{{
     {'\0', "output", "PATH", "for --bbs runs the bulletins' base (default ages)",
      set_text<&RunOptions::output>},
     {'\0', "date-order", "ORDER", "MDY, DMY or YMD for typed Synchronet dates", set_date_order},
-    {'\0', "dry-run", "", "read all, write nothing, name the files it would write",
+    {'\0', "dry-run", "", "read all, write nothing, name what it would write",
      set_flag<&RunOptions::dry_run>},
     {'h', "help", "", "show this help and exit", request<CommandAction::kShowHelp>},
     {'V', "version", "", "show the version and exit", request<CommandAction::kShowVersion>},

@@ -186,17 +186,18 @@ TEST(BoardOptionsTest, UserBasesReadWithTheConfigurationAtHand) {
   ASSERT_EQ(wwiv.exit_status, 0) << wwiv.output;
   EXPECT_EQ(four_callers_differ(board.read("AGES.BBS")), "");
 
-  // A Synchronet date that fits both orders: --date-order decides over main.ini.
+  // --date-order decides over main.ini's European dates flag.
   BoardDirectory sync;
-  sync.write_configuration("Sync", "", "AGES");
-  sync.write("main.ini", "name = Sync\nsettings = 0x20000\n");
-  const RunResult ordered =
-      sync.run_with({"--dry-run", "--users", "synchronet:user.tab", "--date-order", "YMD"});
-  ASSERT_EQ(ordered.exit_status, 0) << ordered.errors;
-  const RunResult from_ini =
-      sync.run_with({"--dry-run", "--bbs", "synchronet:.", "--date-order", "YMD"});
-  EXPECT_NE(from_ini.output.find("date order: year/month/day  (--date-order)"), std::string::npos)
+  install_board("synchronet", sync.file("sbbs"));
+  const RunResult from_ini = sync.run_with({"--dry-run", "--bbs", "synchronet:sbbs/ctrl"});
+  EXPECT_NE(from_ini.output.find("date order: day/month/year  (sbbs/ctrl/main.ini: no date_fmt, "
+                                 "settings has European dates (SM_EURODATE))"),
+            std::string::npos)
       << from_ini.output << from_ini.errors;
+  const RunResult ordered =
+      sync.run_with({"--dry-run", "--bbs", "synchronet:sbbs", "--date-order", "YMD"});
+  EXPECT_NE(ordered.output.find("date order: year/month/day  (--date-order)"), std::string::npos)
+      << ordered.output << ordered.errors;
 }
 
 }  // namespace
