@@ -364,8 +364,9 @@ std::string help_text() {
     text += "\n";
   }
   text +=
-      "\nExit status: 0 when both bulletins were written, 2 for a wrong command line,\n"
-      "otherwise the failure number of the report line (see quorbel(1)).\n";
+      "\nExit status: 0 when both bulletins were written (in a dry run: could be),\n"
+      "2 for a wrong command line, otherwise the failure number of the report line\n"
+      "(see quorbel(1)).\n";
   return text;
 }
 
