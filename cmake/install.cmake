@@ -29,5 +29,6 @@ install(FILES
           examples/synchronet-event.txt
           examples/enigma-event.hjson
           examples/mystic-event.txt
+          examples/wwiv-event.txt
           examples/nginx-bulletin.conf
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

@@ -59,6 +59,7 @@ share/doc/quorbel/examples/quorbel.crontab
 share/doc/quorbel/examples/quorbel.service
 share/doc/quorbel/examples/quorbel.timer
 share/doc/quorbel/examples/synchronet-event.txt
+share/doc/quorbel/examples/wwiv-event.txt
 share/doc/quorbel/figures.schema.json
 share/man/man1/quorbel.1.gz"
 installed=$(cd "$destdir/usr/local" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
@@ -112,12 +113,16 @@ paths=$(grep -rohE '[/a-z]*bin/quorbel\b' README.md man/quorbel.1 examples | sor
 [[ $paths == /usr/bin/quorbel ]] || fail "the recipes name other binaries: $paths"
 times=$(grep -rohE '\b[0-9]{1,2}:[0-9]{2}(:00)?\b' README.md man/quorbel.1 examples | sed 's/^0//; s/:00$//' | sort -u)
 [[ $times == 4:10 ]] || fail "the recipes name other run times: $times"
-# The crontab line as written (with a board of its own for /bbs) runs from the .deb.
+# The crontab line as written (with a Synchronet board of its own for /sbbs) runs from the .deb.
 read -r minute hour _ _ _ command < <(grep -v '^#' examples/quorbel.crontab)
 [[ "$hour:$minute" == 4:10 ]] || fail "the crontab line runs at $hour:$minute"
-fresh_demo_board
-output=$(sh -c "${command//\/bbs/$board}" </dev/null) || fail "the crontab line fails: $output"
-[[ -z $output && -s $board/AGES.ANS ]] || fail "the crontab line prints on success or writes nothing"
+sbbs="$work/sbbs"
+mkdir -p "$sbbs/ctrl" "$sbbs/data/user" "$sbbs/text/menu"
+printf 'name = Package Board\n[dir]\ndata = ../data/\n' >"$sbbs/ctrl/main.ini"
+build/quorbel_bbs_user_base synchronet "$sbbs/data/user/user.tab" 50 >/dev/null
+output=$(sh -c "${command//\/sbbs/$sbbs}" </dev/null) || fail "the crontab line fails: $output"
+[[ -z $output && -s $sbbs/text/menu/ages.ans && -s $sbbs/text/menu/ages.asc ]] ||
+  fail "the crontab line prints on success or writes nothing"
 [[ $(man -w quorbel) == /usr/share/man/man1/quorbel.1.gz ]] || fail "man quorbel does not find the page"
 manual_renders /usr/share/man/man1/quorbel.1.gz
 # The recipe's unit files, checked against the installed binary.
