@@ -8,8 +8,8 @@
 namespace quorbel {
 namespace {
 
-std::optional<std::string> read_whole(Platform& platform, const std::string& path,
-                                      std::size_t largest, bool required) {
+std::optional<BoardFile> read_whole(Platform& platform, const std::string& path,
+                                    std::size_t largest, bool required) {
   std::unique_ptr<InputFile> file;
   try {
     file = platform.open_existing(path);
@@ -21,7 +21,8 @@ std::optional<std::string> read_whole(Platform& platform, const std::string& pat
                      FailureSite::kOpenBoardConfiguration,
                      path + (missing ? " is not there" : " cannot be opened"));
   }
-  std::string text;
+  BoardFile board_file{path, {}, file->owner_trusted()};
+  std::string& text = board_file.bytes;
   try {
     char block[4096];
     while (true) {
@@ -38,19 +39,49 @@ std::optional<std::string> read_whole(Platform& platform, const std::string& pat
     throw RunFailure(failure_for(error.fault(), FileStep::kRead),
                      FailureSite::kOpenBoardConfiguration, path + " cannot be read");
   }
-  return text;
+  return board_file;
+}
+
+// Whether `relative`, taken `depth` directories below the root, stays at or below it.
+bool stays_within(std::string_view relative, int depth) {
+  if (relative.starts_with('/') || relative.starts_with('\\') ||
+      (relative.size() > 1 && relative[1] == ':')) {
+    return false;
+  }
+  while (!relative.empty()) {
+    const std::size_t end = relative.find_first_of("/\\");
+    const std::string_view part = relative.substr(0, end);
+    relative.remove_prefix(end == std::string_view::npos ? relative.size() : end + 1);
+    if (part == "..") {
+      if (--depth < 0) return false;
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
-std::optional<std::string> read_board_file(Platform& platform, const std::string& path,
-                                           std::size_t largest) {
+std::optional<BoardFile> read_board_file(Platform& platform, const std::string& path,
+                                         std::size_t largest) {
   return read_whole(platform, path, largest, false);
 }
 
-std::string read_required_board_file(Platform& platform, const std::string& path,
-                                     std::size_t largest) {
+BoardFile read_required_board_file(Platform& platform, const std::string& path,
+                                   std::size_t largest) {
   return *read_whole(platform, path, largest, true);
+}
+
+std::string board_path_named(const std::string& file, bool trusted, std::string_view key,
+                             PathBase base, std::string_view value) {
+  if (!trusted && !stays_within(value, base.depth)) {
+    throw RunFailure(Failure::kPermissionDenied, FailureSite::kBoardConfigurationValue,
+                     file + ": " + std::string(key) + " names '" + std::string(value) +
+                         "' outside the installation, and the file's owner is neither root, the "
+                         "running user nor the owner of its directory");
+  }
+  return board_path(base.base, value);
 }
 
 std::string board_path(std::string_view base, std::string_view relative) {

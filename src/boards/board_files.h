@@ -14,14 +14,36 @@
 
 namespace quorbel {
 
+struct BoardFile {
+  std::string path;
+  std::string bytes;
+  // Owned by root, the running user or the owner of its directory: only such
+  // a file may send the run outside the installation.
+  bool trusted = true;
+};
+
 // The whole of the settings file at `path`, or nothing when it is not there.
 // Any other refusal, a read fault or a file larger than `largest` bytes stops
 // the run, the file named in the failure's detail.
-std::optional<std::string> read_board_file(Platform& platform, const std::string& path,
-                                           std::size_t largest);
+std::optional<BoardFile> read_board_file(Platform& platform, const std::string& path,
+                                         std::size_t largest);
 // The same for a file the package cannot run without; its absence stops the run too.
-std::string read_required_board_file(Platform& platform, const std::string& path,
-                                     std::size_t largest);
+BoardFile read_required_board_file(Platform& platform, const std::string& path,
+                                   std::size_t largest);
+
+// Where a path that a settings file names is resolved: against `base`, which
+// lies `depth` directories below the installation's root.
+struct PathBase {
+  std::string_view base;
+  int depth;
+};
+
+// The path `value` that `file` names under `key`, resolved against `base`. A
+// file a stranger owns (not `trusted`) may name only paths that stay inside
+// the installation (relative, never above its root through ".."): "Permission
+// denied" otherwise.
+std::string board_path_named(const std::string& file, bool trusted, std::string_view key,
+                             PathBase base, std::string_view value);
 
 // `relative` as the package resolves it against `base`: an absolute path as it
 // is, otherwise under `base`. A Windows-style path keeps working: "\" reads as "/".

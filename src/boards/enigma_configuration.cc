@@ -22,7 +22,7 @@ std::optional<std::string> string_at(const HjsonValue& root,
 }  // namespace
 
 BoardSettings enigma_board_from(std::string_view config_hjson, const std::string& file,
-                                const std::string& install) {
+                                const std::string& install, bool trusted) {
   const HjsonValue root = parse_hjson(config_hjson, file);
   if (root.kind != HjsonValue::Kind::kObject) fail_board_value(file, "", "holds no object");
   BoardSettings board;
@@ -36,13 +36,16 @@ BoardSettings enigma_board_from(std::string_view config_hjson, const std::string
 
   const auto db = string_at(root, {"paths", "db"}, "paths.db", file);
   board.user_base.format = UserBaseFormat::kEnigma;
-  board.user_base.path = board_path(board_path(root_dir, db.value_or("db/")), "user.sqlite3");
+  board.user_base.path =
+      board_path(board_path_named(file, trusted, "paths.db", {root_dir, 0}, db.value_or("db/")),
+                 "user.sqlite3");
   board.facts.push_back(
       {"user base", board.user_base.path,
        db ? file + ": paths.db" : "ENiGMA's default db/ (no paths.db in " + file + ")"});
 
   const auto art = string_at(root, {"paths", "art"}, "paths.art", file);
-  board.display_directory = with_final_slash(board_path(root_dir, art.value_or("art/general/")));
+  board.display_directory = with_final_slash(
+      board_path_named(file, trusted, "paths.art", {root_dir, 0}, art.value_or("art/general/")));
   board.facts.push_back({"display directory", board.display_directory,
                          art ? file + ": paths.art"
                              : "ENiGMA's default art/general/ (no paths.art in " + file + ")"});
@@ -51,7 +54,8 @@ BoardSettings enigma_board_from(std::string_view config_hjson, const std::string
 
 BoardSettings read_enigma_board(Platform& platform, const std::string& install) {
   const std::string file = board_path(with_final_slash(install), "config/config.hjson");
-  return enigma_board_from(read_required_board_file(platform, file, kLargestConfig), file, install);
+  const BoardFile config = read_required_board_file(platform, file, kLargestConfig);
+  return enigma_board_from(config.bytes, file, install, config.trusted);
 }
 
 }  // namespace quorbel

@@ -15,9 +15,11 @@ inline constexpr std::string_view kEnigmaDefaultBoardName = "Another Fine ENiGMA
 // The board of the ENiGMA installation `install` from the text of its
 // config.hjson at `file`: general.boardName (UTF-8, turned into code page
 // 437), paths.db + user.sqlite3 and paths.art, each defaulted as ENiGMA does.
-// A key of the wrong kind stops the run, naming the file and the key.
+// A key of the wrong kind stops the run, naming the file and the key; a
+// config.hjson a stranger owns (not `trusted`) may name paths only inside the
+// installation.
 BoardSettings enigma_board_from(std::string_view config_hjson, const std::string& file,
-                                const std::string& install);
+                                const std::string& install, bool trusted = true);
 
 // The board whose installation directory is `install`.
 BoardSettings read_enigma_board(Platform& platform, const std::string& install);

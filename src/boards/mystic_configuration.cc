@@ -55,19 +55,21 @@ std::string mystic_theme_text_path(std::string_view bytes, std::string_view them
 BoardSettings read_mystic_board(Platform& platform, const std::string& root) {
   const std::string root_dir = with_final_slash(root);
   const std::string file = root_dir + "mystic.dat";
-  const MysticConfig config =
-      parse_mystic_config(read_required_board_file(platform, file, kMysticConfigSize + 1), file);
+  const BoardFile dat = read_required_board_file(platform, file, kMysticConfigSize + 1);
+  const MysticConfig config = parse_mystic_config(dat.bytes, file);
   BoardSettings board;
   board.board_name = config.board_name;
   board.facts.push_back({"board name", config.board_name, file + ": BBSName"});
-  const std::string data = with_final_slash(board_path(root_dir, config.data_path));
+  const std::string data = with_final_slash(
+      board_path_named(file, dat.trusted, "DataPath", {root_dir, 0}, config.data_path));
   board.user_base.format = UserBaseFormat::kMystic;
   board.user_base.path = data + "users.dat";
   board.facts.push_back({"user base", board.user_base.path, file + ": DataPath"});
   const std::string themes = data + "theme.dat";
-  board.display_directory = with_final_slash(board_path(
-      root_dir, mystic_theme_text_path(read_required_board_file(platform, themes, kLargestThemes),
-                                       kMysticDefaultTheme, themes)));
+  const BoardFile theme_file = read_required_board_file(platform, themes, kLargestThemes);
+  board.display_directory = with_final_slash(
+      board_path_named(themes, theme_file.trusted, "TextPath", {root_dir, 0},
+                       mystic_theme_text_path(theme_file.bytes, kMysticDefaultTheme, themes)));
   board.facts.push_back(
       {"display directory", board.display_directory,
        themes + ": TextPath of theme '" + std::string(kMysticDefaultTheme) + "'"});

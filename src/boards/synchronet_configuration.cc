@@ -91,8 +91,8 @@ SynchronetDateOrder from_flags(std::uint32_t flags, const std::string& source) {
 // the directory given when that is ctrl itself.
 struct ControlFiles {
   std::string ctrl;
-  std::optional<std::string> main_ini;
-  std::optional<std::string> main_cnf;
+  std::optional<BoardFile> main_ini;
+  std::optional<BoardFile> main_cnf;
 };
 
 std::optional<ControlFiles> control_files_in(Platform& platform, const std::string& ctrl) {
@@ -187,7 +187,7 @@ BoardSettings read_synchronet_board(Platform& platform, const std::string& direc
   std::string base_source;
   if (files->main_ini) {
     const std::string file = ctrl + "main.ini";
-    const SynchronetMainIni ini = parse_synchronet_main_ini(*files->main_ini, file);
+    const SynchronetMainIni ini = parse_synchronet_main_ini(files->main_ini->bytes, file);
     // Every main.ini Synchronet writes names the board before its first section.
     if (!ini.name) fail_board_value(file, "name", "is missing: not a main.ini this version knows");
     board.board_name = *ini.name;
@@ -195,30 +195,38 @@ BoardSettings read_synchronet_board(Platform& platform, const std::string& direc
     order = ini.date_order;
     data_dir = ini.data_dir;
     base_source = file + ": [dir] data";
-    node_dir = "../node1/";
+    node_dir = board_path(ctrl, "../node1/");
     board.user_base.format = UserBaseFormat::kSynchronet;
-    board.user_base.path = board_path(board_path(ctrl, data_dir), "user/user.tab");
+    board.user_base.path = board_path(
+        board_path_named(file, files->main_ini->trusted, "[dir] data", {ctrl, 1}, data_dir),
+        "user/user.tab");
   } else {
     const std::string file = ctrl + "main.cnf";
-    const SynchronetMainCnf cnf = parse_synchronet_main_cnf(*files->main_cnf, file);
+    const SynchronetMainCnf cnf = parse_synchronet_main_cnf(files->main_cnf->bytes, file);
     board.board_name = cnf.name;
     board.facts.push_back({"board name", cnf.name, file + ": name"});
     order = cnf.date_order;
     data_dir = cnf.data_dir;
     base_source = file + ": data_dir";
-    node_dir = cnf.first_node_dir;
+    node_dir = board_path_named(file, files->main_cnf->trusted, "node path", {ctrl, 1},
+                                cnf.first_node_dir);
     board.user_base.format = UserBaseFormat::kSynchronetDat;
-    board.user_base.path = board_path(board_path(ctrl, data_dir), "user/user.dat");
+    board.user_base.path = board_path(
+        board_path_named(file, files->main_cnf->trusted, "data_dir", {ctrl, 1}, data_dir),
+        "user/user.dat");
   }
   board.user_base.date_order = order.order;
   board.facts.push_back({"date order", std::string(date_order_name(order.order)), order.source});
   board.facts.push_back({"user base", board.user_base.path, base_source});
 
-  const std::string node_ini = board_path(board_path(ctrl, node_dir), "node.ini");
-  const std::optional<std::string> node = read_board_file(platform, node_ini, kLargestIni);
-  const std::optional<std::string> text_dir = node ? synchronet_node_text_dir(*node) : std::nullopt;
-  board.display_directory =
-      with_final_slash(board_path(board_path(ctrl, text_dir.value_or("../text/")), "menu/"));
+  const std::string node_ini = board_path(node_dir, "node.ini");
+  const std::optional<BoardFile> node = read_board_file(platform, node_ini, kLargestIni);
+  const std::optional<std::string> text_dir =
+      node ? synchronet_node_text_dir(node->bytes) : std::nullopt;
+  const std::string text =
+      text_dir ? board_path_named(node_ini, node->trusted, "text_dir", {ctrl, 1}, *text_dir)
+               : board_path(ctrl, "../text/");
+  board.display_directory = with_final_slash(board_path(text, "menu/"));
   board.facts.push_back({"display directory", board.display_directory,
                          text_dir
                              ? node_ini + ": text_dir"
@@ -230,11 +238,11 @@ std::optional<DateOrder> synchronet_date_order_in_working_directory(Platform& pl
                                                                     bool before_version_320) {
   if (before_version_320) {
     if (const auto cnf = read_board_file(platform, "main.cnf", kLargestMainCnf)) {
-      return parse_synchronet_main_cnf(*cnf, "main.cnf").date_order.order;
+      return parse_synchronet_main_cnf(cnf->bytes, "main.cnf").date_order.order;
     }
   }
   if (const auto ini = read_board_file(platform, "main.ini", kLargestIni)) {
-    return parse_synchronet_main_ini(*ini, "main.ini").date_order.order;
+    return parse_synchronet_main_ini(ini->bytes, "main.ini").date_order.order;
   }
   return std::nullopt;
 }

@@ -67,23 +67,25 @@ BoardSettings read_wwiv_board(Platform& platform, const std::string& root) {
   const std::string root_dir = with_final_slash(root);
   const std::string json_file = root_dir + "config.json";
   const std::string dat_file = root_dir + "config.dat";
-  const std::optional<std::string> json = read_board_file(platform, json_file, kLargestJson);
-  const std::optional<std::string> dat = read_board_file(platform, dat_file, kLargestDat);
+  const std::optional<BoardFile> json = read_board_file(platform, json_file, kLargestJson);
+  const std::optional<BoardFile> dat = read_board_file(platform, dat_file, kLargestDat);
   if (!json && !dat) {
     throw RunFailure(
         Failure::kFileNotFound, FailureSite::kOpenBoardConfiguration,
         "neither " + json_file + " nor " + dat_file + " is there: give WWIV's root directory");
   }
   const std::optional<WwivConfig> from_dat =
-      dat ? std::optional<WwivConfig>(parse_wwiv_config_dat(*dat, dat_file)) : std::nullopt;
-  const WwivConfig config = json ? parse_wwiv_config_json(*json, json_file) : *from_dat;
+      dat ? std::optional<WwivConfig>(parse_wwiv_config_dat(dat->bytes, dat_file)) : std::nullopt;
+  const WwivConfig config = json ? parse_wwiv_config_json(json->bytes, json_file) : *from_dat;
   const std::string& names_file = json ? json_file : dat_file;
+  const bool trusted = json ? json->trusted : dat->trusted;
 
   BoardSettings board;
   board.board_name = config.system_name;
   board.facts.push_back({"board name", config.system_name, names_file + ": systemname"});
   board.user_base.format = UserBaseFormat::kWwiv;
-  board.user_base.path = board_path(board_path(root_dir, config.data_dir), "user.lst");
+  board.user_base.path = board_path(
+      board_path_named(names_file, trusted, "datadir", {root_dir, 0}, config.data_dir), "user.lst");
   board.facts.push_back({"user base", board.user_base.path, names_file + ": datadir"});
   if (from_dat) {
     board.user_base.record_length = from_dat->user_record_length;
@@ -93,15 +95,16 @@ BoardSettings read_wwiv_board(Platform& platform, const std::string& root) {
     board.facts.push_back(
         {"user record length", std::to_string(kWwivRecordSize), "WWIV 5's (no " + dat_file + ")"});
   }
-  board.display_directory = with_final_slash(board_path(root_dir, config.gfiles_dir));
+  board.display_directory = with_final_slash(
+      board_path_named(names_file, trusted, "gfilesdir", {root_dir, 0}, config.gfiles_dir));
   board.facts.push_back({"display directory", board.display_directory, names_file + ": gfilesdir"});
   return board;
 }
 
 std::optional<std::size_t> wwiv_record_length_in_working_directory(Platform& platform) {
-  const std::optional<std::string> dat = read_board_file(platform, "config.dat", kLargestDat);
+  const std::optional<BoardFile> dat = read_board_file(platform, "config.dat", kLargestDat);
   if (!dat) return std::nullopt;
-  return parse_wwiv_config_dat(*dat, "config.dat").user_record_length;
+  return parse_wwiv_config_dat(dat->bytes, "config.dat").user_record_length;
 }
 
 }  // namespace quorbel

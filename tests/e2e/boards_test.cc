@@ -1,6 +1,7 @@
 // --bbs PACKAGE:DIR on whole installations of each package, laid out and
 // configured as the package does it: the real binary, no QUORBEL.CFG.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -173,6 +174,39 @@ TEST(BoardOptionsTest, ConfigurationFaultsNameTheFileAndKey) {
   const RunResult missing = empty.run_with({"-q", "--bbs", "synchronet:/nonexistent/sbbs"});
   EXPECT_EQ(missing.exit_status, 53);
   EXPECT_NE(missing.errors.find("/nonexistent/sbbs/ctrl/main.ini"), std::string::npos);
+}
+
+// Root runs the job on a board whose settings file a stranger owns (not root,
+// not the directory's owner): its paths may not lead out of the installation.
+TEST(BoardOptionsTest, AStrangersSettingsStayInsideTheInstallation) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the file to nobody";
+  struct Case {
+    const char* layout;
+    const char* package;
+    const char* file;
+    std::string bytes;  // written before the file is given to nobody; "" keeps the fixture's
+    int status;
+  };
+  const Case cases[] = {
+      {"wwiv", "wwiv", "config.json", "", 0},  // relative paths inside: fine
+      {"wwiv", "wwiv", "config.json", wwiv_config_json("W", "data", "../victim"), 70},
+      {"mystic", "mystic", "mystic.dat", "", 70},            // Mystic's paths are absolute
+      {"synchronet", "synchronet", "ctrl/main.ini", "", 0},  // ../data/ stays inside
+      {"synchronet", "synchronet", "ctrl/main.ini", "name = S\n[dir]\ndata = ../../victim/\n", 70},
+  };
+  for (const Case& c : cases) {
+    BoardDirectory board;
+    install_board(c.layout, board.file("bbs"));
+    std::filesystem::create_directory(board.file("victim"));
+    if (!c.bytes.empty()) board.write(std::string("bbs/") + c.file, c.bytes);
+    ASSERT_EQ(chown(board.file(std::string("bbs/") + c.file).c_str(), 65534, 65534), 0);
+    const RunResult result = board.run_with({"-q", "--bbs", std::string(c.package) + ":bbs"});
+    EXPECT_EQ(result.exit_status, c.status) << c.file << result.output << result.errors;
+    if (c.status == 70) {
+      EXPECT_NE(result.errors.find("outside the installation"), std::string::npos) << result.errors;
+    }
+    EXPECT_EQ(board.listing("victim"), "");
+  }
 }
 
 TEST(BoardOptionsTest, UserBasesReadWithTheConfigurationAtHand) {
