@@ -2,6 +2,8 @@
 // birth date from a user base, the date of a SAUCE record.
 #pragma once
 
+#include <compare>
+
 namespace quorbel {
 
 struct CalendarDate {

@@ -414,7 +414,7 @@ class SqliteConnection final : public DatabaseSnapshot {
     sqlite3_progress_handler(db_, kProgressSteps, &stop_running, &connection_);
     execute("PRAGMA temp_store = MEMORY; PRAGMA query_only = 1; PRAGMA cell_size_check = 1");
   }
-  ~SqliteConnection() { sqlite3_close_v2(db_); }
+  ~SqliteConnection() override { sqlite3_close_v2(db_); }
   SqliteConnection(const SqliteConnection&) = delete;
   SqliteConnection& operator=(const SqliteConnection&) = delete;
 

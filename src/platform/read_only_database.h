@@ -40,18 +40,14 @@ class DatabaseRow {
   virtual bool is_null(int column) const = 0;
   virtual std::int64_t integer(int column) const = 0;
   virtual std::string_view text(int column) const = 0;
-
- protected:
-  ~DatabaseRow() = default;
+  virtual ~DatabaseRow() = default;
 };
 
 // The queries of one read, all seeing the same state of the database.
 class DatabaseSnapshot {
  public:
   virtual void query(const char* sql, const std::function<void(const DatabaseRow&)>& row) = 0;
-
- protected:
-  ~DatabaseSnapshot() = default;
+  virtual ~DatabaseSnapshot() = default;
 };
 
 // What a caller does with the snapshot. It may be called again, from the start,
