@@ -40,7 +40,8 @@ cppcheck --project="$build/compile_commands.json" "${skipped[@]}" -D__linux__ --
 
 # clang reads the MinGW compile database as MinGW's g++ would: for its target,
 # with its C++ library headers first.
-mingw=$(sed -n 's|^ *"command": "\([^ ]*\) .*|\1|p' "$windows/compile_commands.json" | head -n 1)
+# sed stops at the first command itself: `| head` would end it with SIGPIPE under pipefail.
+mingw=$(sed -n 's|^ *"command": "\([^ ]*\) .*|\1|p;T;q' "$windows/compile_commands.json")
 mingw_arguments=(--extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-nostdinc++)
 while IFS= read -r directory; do
   mingw_arguments+=("--extra-arg=-isystem$directory")

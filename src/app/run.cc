@@ -287,6 +287,8 @@ int run(Platform& platform, const RunOptions& options) {
       report_without_console(platform, failure);
     }
     report_detail(platform, failure);
+    // run_sequence may have filled it before the failure; cppcheck does not see that.
+    // cppcheck-suppress knownConditionTrueFalse
     if (!board_text.empty()) platform.write_stdout(board_text);
     return failure.number();
   }

@@ -21,7 +21,7 @@ struct BulletinFile {
 
 struct BulletinFigures {
   std::string board_name;  // code page 437
-  CalendarDate date;          // the day the ages are counted on
+  CalendarDate date;       // the day the ages are counted on
   GroupTable groups;       // counts, percentages and bar lengths worked out
   std::uint64_t users_counted = 0;
   LeftOut left_out;  // all zero for USERS.DAT, where every whole record counts
