@@ -120,11 +120,13 @@ constexpr OptionRule extension_rule(std::string_view long_name, std::string_view
 
 // One row per option; --help lists them in this order. A new option is a new
 // row here and a field in RunOptions.
-constexpr std::array<OptionRule, 23> kOptionRules{{
+constexpr std::array<OptionRule, 24> kOptionRules{{
     {'C', "dir", "DIR", "run in DIR, as if started there", set_directory},
     {'\0', "no-wait", "", "never wait for a key after a failure", set_flag<&RunOptions::no_wait>},
     {'q', "quiet", "", "no banner or progress lines; failures still shown",
      set_flag<&RunOptions::quiet>},
+    {'v', "verbose", "", "a summary on standard error after a complete run",
+     set_flag<&RunOptions::verbose>},
     extension_rule<&RunOptions::ansi_extension>("ansi-ext", "extension of the ANSI bulletin"),
     extension_rule<&RunOptions::plain_extension>("plain-ext", "extension of the plain bulletin"),
     {'\0', "sauce", "", "append a SAUCE record to the ANSI bulletin", set_flag<&RunOptions::sauce>},

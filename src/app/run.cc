@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/failure_explanation.h"
+#include "app/run_summary.h"
 #include "app/stop_sequence.h"
 #include "boards/board_files.h"
 #include "common/file_failure.h"
@@ -58,8 +60,9 @@ void write_optional_files(Platform& platform, Progress& progress, const RunOptio
   if (options.preview) preview = utf8_screen(ansi_screen);
 }
 
-void enter_directory(Platform& platform, const RunOptions& options) {
+void enter_directory(Platform& platform, const RunOptions& options, RunFacts& facts) {
   if (options.directory) {
+    facts.directory = *options.directory;
     at_site(FailureSite::kEnterDirectory, FileStep::kOpenExisting,
             [&] { platform.change_directory(*options.directory); });
   }
@@ -162,19 +165,16 @@ std::string describe_board(const RunOptions& options, const RunPlan& plan) {
   return text;
 }
 
-// What the sysop needs to mend a failure the report line cannot name.
-void report_detail(Platform& platform, const RunFailure& failure) {
-  if (!failure.detail().empty()) {
-    platform.write_stderr("quorbel: " + shown_safely(failure.detail()) + "\n");
-  }
-}
-
 // `preview`: filled with the bulletin in UTF-8 when the run is to show it;
-// `board_text`: with what --bbs decided, for a dry run.
+// `board_text`: with what --bbs decided, for a dry run; `facts`: step by step,
+// with the files a failure's explanation names.
 void run_sequence(Platform& platform, Progress& progress, const RunOptions& options,
-                  std::string& preview, std::string& board_text) {
+                  std::string& preview, std::string& board_text, RunFacts& facts) {
   progress.show_banner();
-  enter_directory(platform, options);
+  enter_directory(platform, options, facts);
+  if (options.board_package == nullptr || options.config_file) {
+    facts.configuration = options.config_file.value_or(kConfigurationFile);
+  }
   const RunPlan plan = plan_run(platform, options);
   if (options.dry_run && options.board_package != nullptr) {
     board_text = describe_board(options, plan);
@@ -182,6 +182,12 @@ void run_sequence(Platform& platform, Progress& progress, const RunOptions& opti
   const Configuration& configuration = plan.configuration;
   const AnsiPalette palette = ansi_palette();
   const CalendarDate today = platform.local_date();
+  if (plan.user_base) {
+    facts.user_source = plan.user_base->path;
+  } else {
+    facts.users_dir = configuration.users_dir;
+    facts.user_source = configuration.users_dir + "USERS.DAT";
+  }
   const std::unique_ptr<UserSource> users =
       open_user_source(platform, plan.user_base, configuration.users_dir, today);
   progress.start_pass(users->kind());
@@ -193,6 +199,7 @@ void run_sequence(Platform& platform, Progress& progress, const RunOptions& opti
   const std::optional<CalendarDate> sauce_date =
       options.sauce ? std::optional<CalendarDate>(today) : std::nullopt;
   const std::string ansi_path = configuration.screen_base + options.ansi_extension;
+  facts.screen = ansi_path;
   progress.show_ansi_screen(ansi_path);
   const std::string plain_path = configuration.screen_base + options.plain_extension;
   if (options.dry_run) {
@@ -202,6 +209,7 @@ void run_sequence(Platform& platform, Progress& progress, const RunOptions& opti
   } else {
     write_ansi_screen(platform, ansi_path, configuration, figures.groups, palette, sauce_date);
     if (options.plain_screen) {
+      facts.screen = plain_path;
       progress.show_plain_screen(plain_path);
       write_plain_screen(platform, plain_path, configuration, figures.groups);
     }
@@ -220,6 +228,11 @@ void run_sequence(Platform& platform, Progress& progress, const RunOptions& opti
     progress.show_dry_run_end();
   } else {
     platform.finish_replacements();
+  }
+  if (options.verbose) {
+    platform.write_stderr(run_summary(
+        platform, {tally.users, tally.left_out, figures.average_age, ansi_path,
+                   options.plain_screen ? plain_path : std::string(), options.dry_run}));
   }
 }
 
@@ -270,23 +283,24 @@ int run(Platform& platform, const RunOptions& options) {
   std::optional<Console> console;
   std::string preview;
   std::string board_text;
+  RunFacts facts;
   try {
     try {
       // The console's buffers are the run's first allocations: inside, like all the others.
       console.emplace(platform, options.quiet ? ConsoleMode::kQuiet : ConsoleMode::kShow);
       Progress progress(*console, options.dry_run);
-      run_sequence(platform, progress, options, preview, board_text);
+      run_sequence(platform, progress, options, preview, board_text, facts);
     } catch (const std::bad_alloc&) {
       // Any allocation may fail: the readers' buffers, the lists of a base.
       throw RunFailure(Failure::kOutOfMemory, FailureSite::kMemory);
     }
   } catch (const RunFailure& failure) {
     if (console) {
-      stop_run(platform, *console, failure, !options.no_wait);
+      stop_run(platform, *console, failure, facts, !options.no_wait);
     } else {
       report_without_console(platform, failure);
+      explain_failure(platform, failure, facts, options.quiet);
     }
-    report_detail(platform, failure);
     // run_sequence may have filled it before the failure; cppcheck does not see that.
     // cppcheck-suppress knownConditionTrueFalse
     if (!board_text.empty()) platform.write_stdout(board_text);

@@ -17,7 +17,8 @@ class Platform;
 struct RunOptions {
   std::optional<std::string> directory;  // entered before any file is touched
   bool no_wait = false;                  // never wait for a key after a failure
-  bool quiet = false;  // no banner and no progress lines; a failure is still reported
+  bool quiet = false;    // no banner and no progress lines; a failure is still reported
+  bool verbose = false;  // a summary line on standard error after a complete run
   std::string ansi_extension = ".ANS";
   std::string plain_extension = ".BBS";
   bool sauce = false;  // a SAUCE record after the ANSI screen

@@ -1,5 +1,6 @@
-// What happens once a RunFailure has stopped the run: the report, and the key
-// prompt when a person is sitting at the console.
+// What happens once a RunFailure has stopped the run: the report, its
+// explanation on standard error, and the key prompt when a person is sitting at
+// the console.
 #pragma once
 
 namespace quorbel {
@@ -7,8 +8,16 @@ namespace quorbel {
 class Console;
 class Platform;
 class RunFailure;
+struct RunFacts;
 
 // `may_wait` false (--no-wait) leaves out the key prompt even on a terminal.
-void stop_run(Platform& platform, Console& console, const RunFailure& failure, bool may_wait);
+void stop_run(Platform& platform, Console& console, const RunFailure& failure,
+              const RunFacts& facts, bool may_wait);
+
+// Writes the failure's explanation to standard error, after the report line.
+// Where the console draws its picture on the very terminal standard error goes
+// to, the report is already on the screen and the picture stays as it is.
+void explain_failure(Platform& platform, const RunFailure& failure, const RunFacts& facts,
+                     bool quiet);
 
 }  // namespace quorbel

@@ -45,4 +45,19 @@ Failure failure_for(FileFault fault, FileStep step) {
   return Failure::kPathFileAccessError;
 }
 
+FailureContext refusal_context(const FileError& error) {
+  FailureContext context;
+  context.cause = FailureCause::kFileRefused;
+  context.path = error.path();
+  context.system_text = error.system_text();
+  context.fault = error.fault();
+  context.while_creating = error.while_creating();
+  context.refused_step = error.refused_step();
+  return context;
+}
+
+RunFailure file_failure(const FileError& error, FileStep step, FailureSite site) {
+  return RunFailure(failure_for(error.fault(), step), site, refusal_context(error));
+}
+
 }  // namespace quorbel

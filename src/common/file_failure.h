@@ -20,13 +20,19 @@ enum class FileStep {
 
 Failure failure_for(FileFault fault, FileStep step);
 
+// What the explanation of a refused file operation needs from its FileError.
+FailureContext refusal_context(const FileError& error);
+
+// The RunFailure of `step` at `site` for a refused file operation.
+RunFailure file_failure(const FileError& error, FileStep step, FailureSite site);
+
 // Runs `operation`; a FileError from it becomes the RunFailure of `step` at `site`.
 template <typename Operation>
 decltype(auto) at_site(FailureSite site, FileStep step, Operation&& operation) {
   try {
     return std::forward<Operation>(operation)();
   } catch (const FileError& error) {
-    throw RunFailure(failure_for(error.fault(), step), site);
+    throw file_failure(error, step, site);
   }
 }
 

@@ -1,5 +1,6 @@
 // The one way a run stops: a RunFailure carries the failure number from the
-// operation that could not be carried out to the stop sequence in run().
+// operation that could not be carried out to the stop sequence in run(), with
+// what the place that met the fault knows about it for the explanation.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "common/failure_context.h"
 
 namespace quorbel {
 
@@ -58,23 +61,59 @@ enum class FailureSite : std::uint16_t {
   kMemory = 0x0510,
 };
 
+// Every site, for the tables that walk them all.
+inline constexpr FailureSite kAllFailureSites[] = {
+    FailureSite::kConsole,
+    FailureSite::kEnterDirectory,
+    FailureSite::kOpenConfiguration,
+    FailureSite::kReadConfiguration,
+    FailureSite::kConfigurationLine,
+    FailureSite::kOpenBoardConfiguration,
+    FailureSite::kBoardConfigurationValue,
+    FailureSite::kOpenUserFile,
+    FailureSite::kReadUserRecord,
+    FailureSite::kAgeTable,
+    FailureSite::kBirthDate,
+    FailureSite::kAverageAge,
+    FailureSite::kPercentages,
+    FailureSite::kBarLengths,
+    FailureSite::kCreateScreen,
+    FailureSite::kComposeScreen,
+    FailureSite::kWriteScreen,
+    FailureSite::kUtf8Screen,
+    FailureSite::kWebPage,
+    FailureSite::kFiguresFile,
+    FailureSite::kMemory,
+};
+
+inline FailureContext described(std::string detail) {
+  FailureContext context;
+  context.cause = FailureCause::kDescribed;
+  context.detail = std::move(detail);
+  return context;
+}
+
 class RunFailure : public std::exception {
  public:
-  RunFailure(Failure failure, FailureSite site) : number_(static_cast<int>(failure)), site_(site) {}
-  RunFailure(int number, FailureSite site) : number_(number), site_(site) {}
-  // `detail`: what the sysop needs to mend it (the file and the key), for standard error.
+  RunFailure(Failure failure, FailureSite site, FailureContext context = {})
+      : number_(static_cast<int>(failure)), site_(site), context_(std::move(context)) {}
+  RunFailure(int number, FailureSite site, FailureContext context = {})
+      : number_(number), site_(site), context_(std::move(context)) {}
+  // `detail`: the explanation worded where the fault is met (the file and the key).
   RunFailure(Failure failure, FailureSite site, std::string detail)
-      : number_(static_cast<int>(failure)), site_(site), detail_(std::move(detail)) {}
+      : RunFailure(failure, site, described(std::move(detail))) {}
 
   int number() const { return number_; }
   FailureSite site() const { return site_; }
-  const std::string& detail() const { return detail_; }
+  const FailureContext& context() const { return context_; }
+  // The explanation worded where the fault was met, "" when the table words it.
+  const std::string& detail() const { return context_.detail; }
   const char* what() const noexcept override { return "RunFailure"; }
 
  private:
   int number_;
   FailureSite site_;
-  std::string detail_;
+  FailureContext context_;
 };
 
 // The message text of a failure number, or "Unprintable error" for a number without a row.

@@ -1,5 +1,7 @@
 #include "config/configuration.h"
 
+#include <utility>
+
 #include "common/file_failure.h"
 #include "config/line_reader.h"
 #include "platform/platform.h"
@@ -25,7 +27,8 @@ std::unique_ptr<InputFile> open_configuration(Platform& platform, const std::str
   try {
     return platform.open_existing(path);
   } catch (const FileError& error) {
-    throw RunFailure(open_failure(error.fault()), FailureSite::kOpenConfiguration);
+    throw RunFailure(open_failure(error.fault()), FailureSite::kOpenConfiguration,
+                     refusal_context(error));
   }
 }
 
@@ -46,10 +49,16 @@ bool stays_inside(const std::string& path) {
 // A configuration that a stranger owns (not root, not the running user, not the owner of
 // its directory) may name files in its own directory only, so that it cannot point a
 // run with more rights at another's files.
-void require_trusted_paths(const InputFile& file, const Configuration& configuration) {
+void require_trusted_paths(const InputFile& file, const std::string& name,
+                           const Configuration& configuration) {
   if (file.owner_trusted()) return;
-  if (!stays_inside(configuration.users_dir) || !stays_inside(configuration.screen_base)) {
-    throw RunFailure(Failure::kPermissionDenied, FailureSite::kConfigurationLine);
+  for (const auto& [line, path] : {std::pair{kUsersDirLine, &configuration.users_dir},
+                                   std::pair{kScreenBaseLine, &configuration.screen_base}}) {
+    if (stays_inside(*path)) continue;
+    FailureContext context = line_context(FailureCause::kUntrustedPath, name, line);
+    context.value = *path;
+    throw RunFailure(Failure::kPermissionDenied, FailureSite::kConfigurationLine,
+                     std::move(context));
   }
 }
 
@@ -57,7 +66,7 @@ void require_trusted_paths(const InputFile& file, const Configuration& configura
 
 Configuration read_configuration(Platform& platform, const std::string& path) {
   const std::unique_ptr<InputFile> file = open_configuration(platform, path);
-  LineReader reader(*file);
+  LineReader reader(*file, path);
   Configuration configuration;
   configuration.board_name = reader.read_line();
   configuration.second_line = reader.read_line();
@@ -65,7 +74,7 @@ Configuration read_configuration(Platform& platform, const std::string& path) {
   configuration.screen_base = reader.read_line();
   configuration.top_line = reader.read_line();
   configuration.bottom_line = reader.read_line();
-  require_trusted_paths(*file, configuration);
+  require_trusted_paths(*file, path, configuration);
   return configuration;
 }
 

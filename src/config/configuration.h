@@ -7,6 +7,15 @@ namespace quorbel {
 
 class Platform;
 
+// The configuration's name in the current directory.
+inline constexpr const char* kConfigurationFile = "QUORBEL.CFG";
+// Lines of the configuration, counted from 1, that an explanation names.
+inline constexpr int kBoardNameLine = 1;
+inline constexpr int kUsersDirLine = 3;
+inline constexpr int kScreenBaseLine = 4;
+inline constexpr int kTopLineLine = 5;
+inline constexpr int kBottomLineLine = 6;
+
 struct Configuration {
   std::string board_name;   // title row of both screens
   std::string second_line;  // read and not used
@@ -15,8 +24,6 @@ struct Configuration {
   std::string top_line;     // first line of both screens
   std::string bottom_line;  // last line of both screens
 };
-
-inline constexpr const char* kConfigurationFile = "QUORBEL.CFG";
 
 // Opens `path` (QUORBEL.CFG in the current directory unless --config names
 // another), reads its first six lines and closes it.

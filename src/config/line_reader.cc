@@ -15,10 +15,11 @@ constexpr std::size_t kLongestText = 32767;
 
 }  // namespace
 
-LineReader::LineReader(InputFile& file)
-    : file_(file), unread_bytes_(at_site(FailureSite::kReadConfiguration, FileStep::kRead, [&] {
-        return file.length();
-      })) {}
+LineReader::LineReader(InputFile& file, std::string name)
+    : file_(file),
+      name_(std::move(name)),
+      unread_bytes_(at_site(FailureSite::kReadConfiguration, FileStep::kRead,
+                            [&] { return file.length(); })) {}
 
 int LineReader::next_byte() {
   if (at_end_) return kEndOfData;
@@ -46,8 +47,13 @@ int LineReader::next_byte() {
 
 std::string LineReader::read_line() {
   int byte = next_byte();
-  if (byte == kEndOfData)
-    throw RunFailure(Failure::kInputPastEndOfFile, FailureSite::kReadConfiguration);
+  if (byte == kEndOfData) {
+    const FailureCause cause =
+        saw_line_feed_ ? FailureCause::kLineFeedLineEnds : FailureCause::kConfigurationEnded;
+    throw RunFailure(Failure::kInputPastEndOfFile, FailureSite::kReadConfiguration,
+                     line_context(cause, name_, lines_read_));
+  }
+  ++lines_read_;
   std::string line;
   // A CR right after a LF that belongs to the value belongs to the value too.
   bool after_value_line_feed = false;
@@ -59,10 +65,13 @@ std::string LineReader::read_line() {
     }
     if (byte == 0) continue;
     if (line.size() == kLongestText) {
-      throw RunFailure(Failure::kIllegalFunctionCall, FailureSite::kConfigurationLine);
+      throw RunFailure(
+          Failure::kIllegalFunctionCall, FailureSite::kConfigurationLine,
+          line_context(FailureCause::kConfigurationLineTooLong, name_, lines_read_, kLongestText));
     }
     line += static_cast<char>(byte);
     after_value_line_feed = byte == '\n';
+    saw_line_feed_ = saw_line_feed_ || after_value_line_feed;
   }
   return line;
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace quorbel {
 
@@ -15,7 +16,8 @@ class InputFile;
 
 class LineReader {
  public:
-  explicit LineReader(InputFile& file);
+  // `name`: the file as the program opened it, for a failure to name.
+  LineReader(InputFile& file, std::string name);
 
   // The next line without its line end; "Input past end of file" when the
   // data ends before the line's first byte, "Illegal function call" when a
@@ -28,6 +30,10 @@ class LineReader {
   void unread_byte() { --position_; }
 
   InputFile& file_;
+  std::string name_;
+  int lines_read_ = 0;
+  // A LF inside a value: the file may be one whose lines end in LF alone.
+  bool saw_line_feed_ = false;
   std::uint64_t unread_bytes_;
   std::array<char, 512> block_{};
   std::size_t position_ = 0;

@@ -25,7 +25,7 @@ Reading read_all(const std::string& bytes) {
   FakePlatform platform;
   platform.files["F"] = bytes;
   const auto file = platform.open_existing("F");
-  LineReader reader(*file);
+  LineReader reader(*file, "F");
   Reading reading;
   reading.failure = failure_number_of([&] {
     for (;;) reading.lines.push_back(reader.read_line());
@@ -106,6 +106,33 @@ TEST(ConfigurationTest, MissingOrShortFileStopsTheRun) {
   EXPECT_EQ(failure_of("1\n2\n3\n4\n5\n6\n"), 62);
 }
 
+TEST(LineReaderTest, FailuresSayWhichLineAndWhyForTheExplanation) {
+  const struct {
+    std::string bytes;
+    FailureCause cause;
+    int line;
+  } rows[] = {
+      {"", FailureCause::kConfigurationEnded, 0},
+      {"1\r\n2\r\n", FailureCause::kConfigurationEnded, 2},
+      // Saved by a Unix editor: everything is one line.
+      {"Board\nx\ndata/\n", FailureCause::kLineFeedLineEnds, 1},
+      {"a\r\n" + std::string(32768, 'x'), FailureCause::kConfigurationLineTooLong, 2},
+  };
+  for (const auto& row : rows) {
+    FakePlatform platform;
+    platform.files["F"] = row.bytes;
+    const auto file = platform.open_existing("F");
+    LineReader reader(*file, "F");
+    try {
+      for (;;) reader.read_line();
+    } catch (const RunFailure& failure) {
+      EXPECT_EQ(failure.context().cause, row.cause) << row.line;
+      EXPECT_EQ(failure.context().line, row.line);
+      EXPECT_EQ(failure.context().path, "F");
+    }
+  }
+}
+
 // A file that keeps growing with NUL bytes (or a device that never ends) is read
 // only up to the length it had when the reader started: NULs are still not counted
 // against the line limit, so every fixed file reads as before.
@@ -119,7 +146,7 @@ TEST(LineReaderTest, DataEndsAtTheLengthFoundAtTheStart) {
     std::uint64_t length() override { return 100000; }
     void seek(std::uint64_t) override {}
   } file;
-  LineReader reader(file);
+  LineReader reader(file, "F");
   EXPECT_EQ(reader.read_line(), "");
   try {
     reader.read_line();

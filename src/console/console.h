@@ -62,6 +62,7 @@ class Console {
   void finish();
 
   bool redirected() const { return redirected_; }
+  bool quiet() const { return quiet_; }
   const Display& display() const { return display_; }
 
  private:

@@ -1,6 +1,7 @@
 #include "platform/linux_errors.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace quorbel {
 
@@ -46,8 +47,29 @@ FileFault file_fault_for_errno(int error) {
   }
 }
 
+namespace {
+
+// The GNU strerror_r gives its text back and may leave the buffer alone; the XSI one fills it.
+[[maybe_unused]] std::string strerror_result(const char* given, const char* /*buffer*/) {
+  return given;
+}
+[[maybe_unused]] std::string strerror_result(int /*status*/, const char* buffer) { return buffer; }
+
+}  // namespace
+
+std::string system_text_for_errno(int error) {
+  char text[256] = {};
+  return strerror_result(strerror_r(error, text, sizeof text), text);
+}
+
 void throw_file_error(int error, bool while_creating) {
-  throw FileError(file_fault_for_errno(error), while_creating);
+  throw FileError(file_fault_for_errno(error), while_creating, system_text_for_errno(error));
+}
+
+void throw_file_error_on(const std::string& path, int error) {
+  FileError thrown(file_fault_for_errno(error), false, system_text_for_errno(error));
+  thrown.name_path(path);
+  throw thrown;
 }
 
 }  // namespace quorbel

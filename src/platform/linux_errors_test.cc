@@ -44,5 +44,17 @@ TEST(PosixErrorsTest, EveryReasonHasItsFault) {
   }
 }
 
+TEST(PosixErrorsTest, AThrownErrorCarriesTheSystemsOwnWords) {
+  for (const int error : {EACCES, ENOSPC, EIO}) {
+    try {
+      throw_file_error(error, true);
+    } catch (const FileError& thrown) {
+      EXPECT_EQ(thrown.system_text(), std::strerror(error));
+      EXPECT_TRUE(thrown.while_creating());
+      EXPECT_EQ(thrown.path(), "") << "the platform's public call names the path";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorbel

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <string>
 
 #include "platform/linux_descriptor.h"
@@ -17,26 +18,29 @@ namespace {
 
 class PosixInputFile : public InputFile {
  public:
-  PosixInputFile(UniqueDescriptor descriptor, bool owner_trusted)
-      : fd_(std::move(descriptor)), owner_trusted_(owner_trusted) {}
+  PosixInputFile(UniqueDescriptor descriptor, bool owner_trusted, const std::string& path)
+      : fd_(std::move(descriptor)), owner_trusted_(owner_trusted), path_(path) {}
 
   std::size_t read(char* buffer, std::size_t size) override {
     const ssize_t count = retrying([&] { return ::read(fd_.get(), buffer, size); });
-    if (count < 0) throw_file_error(errno);
+    if (count < 0) throw_file_error_on(path_, errno);
     return static_cast<std::size_t>(count);
   }
 
   bool try_shared_lock(std::uint32_t wait_milliseconds) override {
-    return quorbel::try_shared_lock(fd_.get(), wait_milliseconds);
+    return naming_path(path_,
+                       [&] { return quorbel::try_shared_lock(fd_.get(), wait_milliseconds); });
   }
 
   void seek(std::uint64_t offset) override {
-    if (lseek(fd_.get(), static_cast<off_t>(offset), SEEK_SET) < 0) throw_file_error(errno);
+    if (lseek(fd_.get(), static_cast<off_t>(offset), SEEK_SET) < 0) {
+      throw_file_error_on(path_, errno);
+    }
   }
 
   std::uint64_t length() override {
     struct stat status {};
-    if (fstat(fd_.get(), &status) != 0) throw_file_error(errno);
+    if (fstat(fd_.get(), &status) != 0) throw_file_error_on(path_, errno);
     return static_cast<std::uint64_t>(status.st_size);
   }
 
@@ -45,11 +49,13 @@ class PosixInputFile : public InputFile {
  private:
   UniqueDescriptor fd_;
   bool owner_trusted_;
+  std::string path_;
 };
 
 // The input on a regular file's descriptor in the held `directory`, whose reads then
 // block again as usual.
-std::unique_ptr<InputFile> regular_input(UniqueDescriptor descriptor, int directory) {
+std::unique_ptr<InputFile> regular_input(UniqueDescriptor descriptor, int directory,
+                                         const std::string& path) {
   require_regular_file(descriptor.get());
   const int flags = fcntl(descriptor.get(), F_GETFL);
   if (flags < 0 || fcntl(descriptor.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
@@ -61,7 +67,7 @@ std::unique_ptr<InputFile> regular_input(UniqueDescriptor descriptor, int direct
     throw_file_error(errno);
   }
   const bool trusted = file.st_uid == 0 || file.st_uid == geteuid() || file.st_uid == holder.st_uid;
-  return std::make_unique<PosixInputFile>(std::move(descriptor), trusted);
+  return std::make_unique<PosixInputFile>(std::move(descriptor), trusted, path);
 }
 
 }  // namespace
@@ -87,6 +93,14 @@ void require_regular_file(int descriptor) {
 }
 
 std::unique_ptr<InputFile> PosixPlatform::open_existing(const std::string& path) {
+  return naming_path(path, [&] { return open_existing_file(path); });
+}
+
+std::unique_ptr<InputFile> PosixPlatform::open_or_create(const std::string& path) {
+  return naming_path(path, [&] { return open_or_create_file(path); });
+}
+
+std::unique_ptr<InputFile> PosixPlatform::open_existing_file(const std::string& path) {
   const HeldName held = resolve_held_name(path);
   UniqueDescriptor descriptor(open_input(held));
   if (descriptor.get() < 0) {
@@ -94,9 +108,12 @@ std::unique_ptr<InputFile> PosixPlatform::open_existing(const std::string& path)
     // A removed current directory still answers to "." but has no links left: the path is gone.
     struct stat here {};
     const bool directory_gone = error == ENOENT && stat(".", &here) == 0 && here.st_nlink == 0;
-    throw_file_error(directory_gone ? ENOTDIR : error);
+    if (directory_gone) {
+      throw FileError(FileFault::kPathNotFound, false, system_text_for_errno(error));
+    }
+    throw_file_error(error);
   }
-  return regular_input(std::move(descriptor), held.directory.get());
+  return regular_input(std::move(descriptor), held.directory.get(), path);
 }
 
 namespace {
@@ -120,7 +137,7 @@ bool is_missing(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<InputFile> PosixPlatform::open_or_create(const std::string& path) {
+std::unique_ptr<InputFile> PosixPlatform::open_or_create_file(const std::string& path) {
   try {
     const HeldName held = resolve_held_name(path);
     UniqueDescriptor descriptor(open_input(held));
@@ -130,11 +147,11 @@ std::unique_ptr<InputFile> PosixPlatform::open_or_create(const std::string& path
       if (descriptor.get() < 0) descriptor = UniqueDescriptor(open_input(held));
     }
     if (descriptor.get() < 0) throw_file_error(errno);
-    return regular_input(std::move(descriptor), held.directory.get());
+    return regular_input(std::move(descriptor), held.directory.get(), path);
   } catch (const FileError& error) {
     // No free handle is reported before the name is looked up: a missing file could not be made.
     if (error.fault() != FileFault::kNoHandle || error.while_creating()) throw;
-    throw FileError(FileFault::kNoHandle, is_missing(path));
+    throw FileError(FileFault::kNoHandle, is_missing(path), error.system_text());
   }
 }
 
@@ -142,6 +159,10 @@ std::unique_ptr<InputFile> PosixPlatform::open_or_create(const std::string& path
 // the way cannot start the run in a directory of another owner; the run then works from
 // the directory reached, whose owner decides what its paths may name.
 void PosixPlatform::change_directory(const std::string& path) {
+  naming_path(path, [&] { enter_directory(path); });
+}
+
+void PosixPlatform::enter_directory(const std::string& path) {
   try {
     if (path.empty()) throw FileError(FileFault::kPathNotFound);
     // The trailing slash makes every component a directory on the way, held to the
@@ -150,9 +171,20 @@ void PosixPlatform::change_directory(const std::string& path) {
     if (fchdir(held.directory.get()) != 0) throw_file_error(errno);
   } catch (const FileError& error) {
     // What is missing here is a directory.
-    if (error.fault() == FileFault::kNotFound) throw FileError(FileFault::kPathNotFound);
-    throw;
+    if (error.fault() != FileFault::kNotFound) throw;
+    FileError missing(FileFault::kPathNotFound, false, error.system_text());
+    if (error.refused_step()) missing.set_refused_step(*error.refused_step());
+    throw missing;
   }
+}
+
+std::string PosixPlatform::full_path(const std::string& path) {
+  if (path.starts_with('/')) return path;
+  char directory[PATH_MAX];
+  if (getcwd(directory, sizeof directory) == nullptr) return path;
+  const std::string_view here = directory;
+  if (path == ".") return std::string(here);
+  return std::string(here) + (here.ends_with('/') ? "" : "/") + path;
 }
 
 }  // namespace quorbel

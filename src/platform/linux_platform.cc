@@ -37,7 +37,9 @@ void open_standard_descriptors() {
 }  // namespace
 
 PosixPlatform::PosixPlatform()
-    : stdout_terminal_(isatty(STDOUT_FILENO) == 1), stdin_terminal_(isatty(STDIN_FILENO) == 1) {
+    : stdout_terminal_(isatty(STDOUT_FILENO) == 1),
+      stdin_terminal_(isatty(STDIN_FILENO) == 1),
+      stderr_terminal_(isatty(STDERR_FILENO) == 1) {
   install_interrupt_handlers();
 }
 
@@ -72,12 +74,13 @@ std::unique_ptr<Platform> default_platform() {
 
 namespace {
 
+// Neither the console's lines nor the explanations are worth stopping the run for.
 void write_all(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t count = write(descriptor, bytes.data(), bytes.size());
     if (count < 0) {
       if (errno == EINTR) continue;
-      return;  // Progress lines are not worth stopping the run for.
+      return;
     }
     bytes.remove_prefix(static_cast<std::size_t>(count));
   }
@@ -87,7 +90,7 @@ void write_all(int descriptor, std::string_view bytes) {
 
 void PosixPlatform::write_stdout(std::string_view bytes) { write_all(STDOUT_FILENO, bytes); }
 
-void PosixPlatform::write_stderr(std::string_view bytes) { write_all(STDERR_FILENO, bytes); }
+void PosixPlatform::write_stderr(std::string_view lines) { write_all(STDERR_FILENO, lines); }
 
 void PosixPlatform::set_terminal_restore(std::string_view bytes) {
   set_interrupt_terminal_restore(bytes);

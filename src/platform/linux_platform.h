@@ -15,28 +15,35 @@ class PosixPlatform : public Platform {
   std::unique_ptr<InputFile> open_existing(const std::string& path) override;
   std::unique_ptr<InputFile> open_or_create(const std::string& path) override;
   std::unique_ptr<ReplacementFile> begin_replacement(const std::string& path) override {
-    return begin_linux_replacement(path, directory_syncs_);
+    return naming_path(path, [&] { return begin_linux_replacement(path, directory_syncs_); });
   }
   void finish_replacements() override { directory_syncs_.sync_all(); }
   void change_directory(const std::string& path) override;
   void read_database(const std::string& path, const std::vector<std::string>& plain_tables,
                      const DatabaseReading& reading) override {
-    read_database_file(path, plain_tables, reading);
+    naming_path(path, [&] { read_database_file(path, plain_tables, reading); });
   }
   CalendarDate local_date() override;
   CalendarDate local_date_at(std::int64_t seconds_since_epoch) override;
   std::uint64_t monotonic_milliseconds() override;
   bool stdout_is_terminal() override { return stdout_terminal_; }
   bool stdin_is_terminal() override { return stdin_terminal_; }
+  bool stderr_is_terminal() override { return stderr_terminal_; }
   TerminalSize terminal_size() override;
   void write_stdout(std::string_view bytes) override;
-  void write_stderr(std::string_view bytes) override;
+  void write_stderr(std::string_view lines) override;
+  std::string full_path(const std::string& path) override;
   void set_terminal_restore(std::string_view bytes) override;
   void wait_for_key() override;
 
  private:
+  std::unique_ptr<InputFile> open_existing_file(const std::string& path);
+  std::unique_ptr<InputFile> open_or_create_file(const std::string& path);
+  void enter_directory(const std::string& path);
+
   bool stdout_terminal_;
   bool stdin_terminal_;
+  bool stderr_terminal_;
   DirectorySyncs directory_syncs_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/linux_replacement.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -51,11 +52,36 @@ bool unsafe_transition(uid_t from_owner, const struct stat& to) {
   return from_owner != 0 && from_owner != geteuid() && from_owner != to.st_uid;
 }
 
-// "/" reached from something `from_owner` owns: a stranger's path may not lead there
+std::string account_name(uid_t account) {
+  char buffer[1024];
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(account, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) {
+    return found->pw_name;
+  }
+  return std::to_string(account);
+}
+
+// `name` behind the walked path `walked` ("." for the current directory).
+std::string walked_to(const std::string& walked, const std::string& name) {
+  if (walked == ".") return name;
+  return walked + (walked.ends_with('/') ? "" : "/") + name;
+}
+
+[[noreturn]] void refuse_step(const std::string& from, uid_t from_owner, const std::string& to,
+                              uid_t to_owner, bool link_in_shared_directory = false) {
+  FileError refused(FileFault::kUnsafePath);
+  refused.set_refused_step({from, account_name(from_owner), to, account_name(to_owner),
+                            account_name(geteuid()), link_in_shared_directory});
+  throw refused;
+}
+
+// "/" reached from `from`, which `from_owner` owns: a stranger's path may not lead there
 // any more than ".." may.
-Held hold_root(uid_t from_owner) {
+Held hold_root(const std::string& from, uid_t from_owner) {
   Held root = hold_at(AT_FDCWD, "/");
-  if (unsafe_transition(from_owner, root.status)) throw FileError(FileFault::kUnsafePath);
+  if (unsafe_transition(from_owner, root.status))
+    refuse_step(from, from_owner, "/", root.status.st_uid);
   return root;
 }
 
@@ -92,8 +118,14 @@ struct Target {
 Target locate(const std::string& path, bool any_kind = false) {
   Target target;
   target.directory = hold_at(AT_FDCWD, ".");
+  // The held directory as walked, for a refusal to name.
+  std::string walked = ".";
   // A path named in a stranger's directory is held to the rule of a stranger's link.
-  if (path.starts_with('/')) target.directory = hold_root(target.directory.status.st_uid);
+  if (path.starts_with('/')) {
+    target.directory = hold_root(walked, target.directory.status.st_uid);
+    walked = "/";
+  }
+  std::string leading_link;
   std::deque<std::string> rest = components(path);
   int links = 0;
   // The owner of the link whose text is being walked, until it enters a directory.
@@ -113,15 +145,23 @@ Target locate(const std::string& path, bool any_kind = false) {
     if (S_ISLNK(child.status.st_mode)) {
       if (++links > kMostLinks) throw FileError(FileFault::kLinkLoop);
       const struct stat& here = target.directory.status;
-      if (!trusted_in(here, child.status.st_uid) || unsafe_transition(here.st_uid, child.status)) {
-        throw FileError(FileFault::kUnsafePath);
+      const std::string link = walked_to(walked, name);
+      if (!trusted_in(here, child.status.st_uid)) {
+        refuse_step(walked, here.st_uid, link, child.status.st_uid, true);
+      }
+      if (unsafe_transition(here.st_uid, child.status)) {
+        refuse_step(walked, here.st_uid, link, child.status.st_uid);
       }
       const std::string text = link_text(child);
       std::deque<std::string> followed = components(text);
       rest.insert(rest.begin(), followed.begin(), followed.end());
       leading_owner = child.status.st_uid;
+      leading_link = link;
       through_link = true;
-      if (text.starts_with('/')) target.directory = hold_root(leading_owner);
+      if (text.starts_with('/')) {
+        target.directory = hold_root(link, leading_owner);
+        walked = "/";
+      }
       continue;
     }
     if (last) {
@@ -134,12 +174,16 @@ Target locate(const std::string& path, bool any_kind = false) {
       return target;
     }
     if (!S_ISDIR(child.status.st_mode)) throw FileError(FileFault::kPathNotFound);
-    if (unsafe_transition(target.directory.status.st_uid, child.status) ||
-        (through_link && unsafe_transition(leading_owner, child.status))) {
-      throw FileError(FileFault::kUnsafePath);
+    const std::string entered = walked_to(walked, name);
+    if (unsafe_transition(target.directory.status.st_uid, child.status)) {
+      refuse_step(walked, target.directory.status.st_uid, entered, child.status.st_uid);
+    }
+    if (through_link && unsafe_transition(leading_owner, child.status)) {
+      refuse_step(leading_link, leading_owner, entered, child.status.st_uid);
     }
     through_link = false;
     target.directory = std::move(child);
+    walked = entered;
   }
   throw FileError(FileFault::kNotRegularFile);  // the path names a directory
 }
@@ -191,9 +235,10 @@ std::string temporary_name() {
 
 class PosixReplacement : public ReplacementFile {
  public:
-  PosixReplacement(Target target, std::string temporary, UniqueDescriptor file,
-                   DirectorySyncs& syncs)
-      : target_(std::move(target)),
+  PosixReplacement(const std::string& path, Target target, std::string temporary,
+                   UniqueDescriptor file, DirectorySyncs& syncs)
+      : path_(path),
+        target_(std::move(target)),
         temporary_(std::move(temporary)),
         fd_(std::move(file)),
         syncs_(syncs) {}
@@ -213,19 +258,21 @@ class PosixReplacement : public ReplacementFile {
     while (!bytes.empty()) {
       const ssize_t count =
           retrying([&] { return ::write(fd_.get(), bytes.data(), bytes.size()); });
-      if (count < 0) throw_file_error(errno);
+      if (count < 0) throw_file_error_on(path_, errno);
       bytes.remove_prefix(static_cast<std::size_t>(count));
     }
   }
 
   void commit() override {
     // Some file systems cannot sync; the data is then as safe as they make it.
-    if (fsync(fd_.get()) != 0 && errno != EINVAL && errno != EROFS) throw_file_error(errno);
-    if (close(fd_.release()) != 0 && errno != EINTR) throw_file_error(errno);
+    if (fsync(fd_.get()) != 0 && errno != EINVAL && errno != EROFS) {
+      throw_file_error_on(path_, errno);
+    }
+    if (close(fd_.release()) != 0 && errno != EINTR) throw_file_error_on(path_, errno);
     const int directory = target_.directory.descriptor.get();
     InterruptHold hold;
     if (renameat(directory, temporary_.c_str(), directory, target_.name.c_str()) != 0) {
-      throw_file_error(errno);
+      throw_file_error_on(path_, errno);
     }
     committed_ = true;
     set_interrupt_temporary_file(-1, nullptr);
@@ -233,6 +280,7 @@ class PosixReplacement : public ReplacementFile {
   }
 
  private:
+  std::string path_;
   Target target_;
   std::string temporary_;
   UniqueDescriptor fd_;
@@ -291,7 +339,7 @@ std::unique_ptr<ReplacementFile> begin_linux_replacement(const std::string& path
     }
     set_interrupt_temporary_file(directory, temporary.c_str());
     take_over_attributes(file.get(), target);
-    return std::make_unique<PosixReplacement>(std::move(target), std::move(temporary),
+    return std::make_unique<PosixReplacement>(path, std::move(target), std::move(temporary),
                                               std::move(file), syncs);
   }
 }

@@ -65,10 +65,14 @@ class Platform : public InputFiles {
   virtual bool stdin_is_terminal() = 0;
   // The terminal's size at start; meaningful only when stdout is a terminal.
   virtual TerminalSize terminal_size() = 0;
+  virtual bool stderr_is_terminal() = 0;
   // Writes bytes to standard output as they are (the console buffers them).
   virtual void write_stdout(std::string_view bytes) = 0;
-  // Writes bytes to standard error as they are, unbuffered.
-  virtual void write_stderr(std::string_view bytes) = 0;
+  // Writes lines ended by "\n" to standard error, each line end as the system writes it.
+  virtual void write_stderr(std::string_view lines) = 0;
+  // `path` as a full path for showing: a relative one behind the working directory,
+  // or as it is when the working directory has no name any more.
+  virtual std::string full_path(const std::string& path) = 0;
   // Bytes that put the terminal back as it was (shown also by the interrupt handler).
   virtual void set_terminal_restore(std::string_view bytes) = 0;
   // Pauses briefly, discards typed-ahead keys and waits for one key, unechoed.

@@ -149,6 +149,11 @@ bool stdin_is_console() {
   return console_mode(STD_INPUT_HANDLE, mode);
 }
 
+bool stderr_is_console() {
+  DWORD mode = 0;
+  return console_mode(STD_ERROR_HANDLE, mode);
+}
+
 TerminalSize console_size() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) {

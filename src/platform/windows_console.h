@@ -17,6 +17,7 @@ bool console_output_taken();
 // Standard output's UTF-8 text and ANSI sequences, carried out on the console taken over.
 void write_console(std::string_view bytes);
 bool stdin_is_console();
+bool stderr_is_console();
 // The visible window of the console; 80 x 25 when it cannot tell.
 TerminalSize console_size();
 // Pauses briefly, drops typed-ahead input and waits for one key press, unechoed.

@@ -64,6 +64,22 @@ FileFault file_fault_for_windows_error(DWORD error) {
   }
 }
 
-void fail_with_windows_error(DWORD error) { throw FileError(file_fault_for_windows_error(error)); }
+std::string system_text_for_windows_error(DWORD error) {
+  char text[512] = {};
+  const DWORD length =
+      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                     MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr);
+  std::string words(text, length);
+  while (!words.empty() && (words.back() == '\r' || words.back() == '\n' || words.back() == ' ' ||
+                            words.back() == '.')) {
+    words.pop_back();
+  }
+  if (words.empty()) words = "Windows error " + std::to_string(error);
+  return words;
+}
+
+void fail_with_windows_error(DWORD error) {
+  throw FileError(file_fault_for_windows_error(error), false, system_text_for_windows_error(error));
+}
 
 }  // namespace quorbel

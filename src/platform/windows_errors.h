@@ -4,11 +4,15 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/platform.h"
 
 namespace quorbel {
 
 FileFault file_fault_for_windows_error(DWORD error);
+// The system's own words for `error` (FormatMessage), without the final period and line end.
+std::string system_text_for_windows_error(DWORD error);
 
 // Throws the FileError for `error` (GetLastError() by default).
 [[noreturn]] void fail_with_windows_error(DWORD error = GetLastError());

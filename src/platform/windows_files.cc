@@ -33,24 +33,26 @@ bool is_directory(const std::wstring& path) {
 
 class WindowsInputFile : public InputFile {
  public:
-  explicit WindowsInputFile(HANDLE handle) : handle_(handle) {}
+  WindowsInputFile(HANDLE handle, const std::string& path) : handle_(handle), path_(path) {}
   ~WindowsInputFile() override { CloseHandle(handle_); }
   WindowsInputFile(const WindowsInputFile&) = delete;
   WindowsInputFile& operator=(const WindowsInputFile&) = delete;
 
   std::size_t read(char* buffer, std::size_t size) override {
-    DWORD count = 0;
-    const DWORD wanted = static_cast<DWORD>(size < kLargestTransfer ? size : kLargestTransfer);
-    if (!ReadFile(handle_, buffer, wanted, &count, nullptr)) {
-      const DWORD error = GetLastError();
-      if (error == ERROR_HANDLE_EOF) return 0;
-      fail_with_windows_error(error);
-    }
-    return count;
+    return naming_path(path_, [&]() -> std::size_t {
+      DWORD count = 0;
+      const DWORD wanted = static_cast<DWORD>(size < kLargestTransfer ? size : kLargestTransfer);
+      if (!ReadFile(handle_, buffer, wanted, &count, nullptr)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_HANDLE_EOF) return 0;
+        fail_with_windows_error(error);
+      }
+      return count;
+    });
   }
 
   bool try_shared_lock(std::uint32_t wait_milliseconds) override {
-    return quorbel::try_shared_lock(handle_, wait_milliseconds);
+    return naming_path(path_, [&] { return quorbel::try_shared_lock(handle_, wait_milliseconds); });
   }
 
   void seek(std::uint64_t offset) override {
@@ -60,13 +62,16 @@ class WindowsInputFile : public InputFile {
   }
 
   std::uint64_t length() override {
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(handle_, &size)) fail_with_windows_error();
-    return static_cast<std::uint64_t>(size.QuadPart);
+    return naming_path(path_, [&] {
+      LARGE_INTEGER size{};
+      if (!GetFileSizeEx(handle_, &size)) fail_with_windows_error();
+      return static_cast<std::uint64_t>(size.QuadPart);
+    });
   }
 
  private:
   HANDLE handle_;
+  std::string path_;
 };
 
 HANDLE open_handle(const std::wstring& name, DWORD disposition) {
@@ -75,7 +80,7 @@ HANDLE open_handle(const std::wstring& name, DWORD disposition) {
 }
 
 // A device (CON, NUL, COM1), a pipe or a directory is not a file to read.
-std::unique_ptr<InputFile> regular_input(HANDLE handle) {
+std::unique_ptr<InputFile> regular_input(HANDLE handle, const std::string& path) {
   BY_HANDLE_FILE_INFORMATION information{};
   const bool regular = GetFileType(handle) == FILE_TYPE_DISK &&
                        GetFileInformationByHandle(handle, &information) &&
@@ -84,7 +89,7 @@ std::unique_ptr<InputFile> regular_input(HANDLE handle) {
     CloseHandle(handle);
     fail(FileFault::kNotRegularFile);
   }
-  return std::make_unique<WindowsInputFile>(handle);
+  return std::make_unique<WindowsInputFile>(handle, path);
 }
 
 [[noreturn]] void fail_to_open(const std::wstring& name, DWORD error, bool while_creating) {
@@ -92,7 +97,8 @@ std::unique_ptr<InputFile> regular_input(HANDLE handle) {
   if (error == ERROR_ACCESS_DENIED && is_directory(name)) {
     throw FileError(FileFault::kNotRegularFile, while_creating);
   }
-  throw FileError(file_fault_for_windows_error(error), while_creating);
+  throw FileError(file_fault_for_windows_error(error), while_creating,
+                  system_text_for_windows_error(error));
 }
 
 // Six random letters and digits; a name already taken is simply tried again.
@@ -129,8 +135,12 @@ bool held_by_another_program(DWORD error) {
 
 class WindowsReplacement : public ReplacementFile {
  public:
-  WindowsReplacement(std::wstring target, std::wstring temporary, HANDLE handle)
-      : target_(std::move(target)), temporary_(std::move(temporary)), handle_(handle) {}
+  WindowsReplacement(const std::string& path, std::wstring target, std::wstring temporary,
+                     HANDLE handle)
+      : path_(path),
+        target_(std::move(target)),
+        temporary_(std::move(temporary)),
+        handle_(handle) {}
 
   ~WindowsReplacement() override {
     if (committed_) return;
@@ -143,6 +153,15 @@ class WindowsReplacement : public ReplacementFile {
   WindowsReplacement& operator=(const WindowsReplacement&) = delete;
 
   void write(std::string_view bytes) override {
+    naming_path(path_, [&] { write_all(bytes); });
+  }
+
+  void commit() override {
+    naming_path(path_, [&] { flush_and_put_in_place(); });
+  }
+
+ private:
+  void write_all(std::string_view bytes) {
     while (!bytes.empty()) {
       const DWORD size =
           static_cast<DWORD>(bytes.size() < kLargestTransfer ? bytes.size() : kLargestTransfer);
@@ -152,7 +171,7 @@ class WindowsReplacement : public ReplacementFile {
     }
   }
 
-  void commit() override {
+  void flush_and_put_in_place() {
     // Some devices cannot flush; the data is then as safe as they make it.
     if (!FlushFileBuffers(handle_) && GetLastError() != ERROR_INVALID_FUNCTION) {
       fail_with_windows_error();
@@ -171,7 +190,6 @@ class WindowsReplacement : public ReplacementFile {
     }
   }
 
- private:
   // ReplaceFileW keeps the old screen's ACL and attributes; a new screen is simply renamed.
   DWORD put_in_place() {
     InterruptHold hold;
@@ -198,6 +216,7 @@ class WindowsReplacement : public ReplacementFile {
     return ERROR_SUCCESS;
   }
 
+  std::string path_;
   std::wstring target_;
   std::wstring temporary_;
   HANDLE handle_;
@@ -207,13 +226,29 @@ class WindowsReplacement : public ReplacementFile {
 }  // namespace
 
 std::unique_ptr<InputFile> WindowsPlatform::open_existing(const std::string& path) {
-  const std::wstring name = api_path(windows_path(path));
-  const HANDLE handle = open_handle(name, OPEN_EXISTING);
-  if (handle == INVALID_HANDLE_VALUE) fail_to_open(name, GetLastError(), false);
-  return regular_input(handle);
+  return naming_path(path, [&] { return open_existing_file(path); });
 }
 
 std::unique_ptr<InputFile> WindowsPlatform::open_or_create(const std::string& path) {
+  return naming_path(path, [&] { return open_or_create_file(path); });
+}
+
+std::unique_ptr<ReplacementFile> WindowsPlatform::begin_replacement(const std::string& path) {
+  return naming_path(path, [&] { return begin_replacement_file(path); });
+}
+
+void WindowsPlatform::change_directory(const std::string& path) {
+  naming_path(path, [&] { enter_directory(path); });
+}
+
+std::unique_ptr<InputFile> WindowsPlatform::open_existing_file(const std::string& path) {
+  const std::wstring name = api_path(windows_path(path));
+  const HANDLE handle = open_handle(name, OPEN_EXISTING);
+  if (handle == INVALID_HANDLE_VALUE) fail_to_open(name, GetLastError(), false);
+  return regular_input(handle, path);
+}
+
+std::unique_ptr<InputFile> WindowsPlatform::open_or_create_file(const std::string& path) {
   const std::wstring name = api_path(windows_path(path));
   HANDLE handle = open_handle(name, OPEN_EXISTING);
   if (handle == INVALID_HANDLE_VALUE) {
@@ -223,12 +258,12 @@ std::unique_ptr<InputFile> WindowsPlatform::open_or_create(const std::string& pa
     handle = open_handle(name, OPEN_ALWAYS);
     if (handle == INVALID_HANDLE_VALUE) fail_to_open(name, GetLastError(), true);
   }
-  return regular_input(handle);
+  return regular_input(handle, path);
 }
 
-std::unique_ptr<ReplacementFile> WindowsPlatform::begin_replacement(const std::string& path) {
+std::unique_ptr<ReplacementFile> WindowsPlatform::begin_replacement_file(const std::string& path) {
   // Full paths throughout: ReplaceFileW under wine refuses a bare file name.
-  const std::wstring name = full_path(windows_path(path));
+  const std::wstring name = quorbel::full_path(windows_path(path));
   std::wstring target = api_path(name);
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -253,12 +288,13 @@ std::unique_ptr<ReplacementFile> WindowsPlatform::begin_replacement(const std::s
       fail_with_windows_error(error);
     }
     set_interrupt_temporary_file(temporary.c_str());
-    return std::make_unique<WindowsReplacement>(std::move(target), std::move(temporary), handle);
+    return std::make_unique<WindowsReplacement>(path, std::move(target), std::move(temporary),
+                                                handle);
   }
   fail(FileFault::kOther);
 }
 
-void WindowsPlatform::change_directory(const std::string& path) {
+void WindowsPlatform::enter_directory(const std::string& path) {
   // A directory to enter that is not there is a path not found, as an empty name is.
   const std::wstring name = windows_path(path);
   if (name.empty()) fail(FileFault::kPathNotFound);
@@ -266,6 +302,22 @@ void WindowsPlatform::change_directory(const std::string& path) {
     const DWORD error = GetLastError();
     fail_with_windows_error(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error);
   }
+}
+
+std::string WindowsPlatform::full_path(const std::string& path) {
+  const bool absolute =
+      path.starts_with('\\') || path.starts_with('/') || (path.size() >= 2 && path[1] == ':');
+  if (absolute) return path;
+  wchar_t directory[MAX_PATH] = {};
+  const DWORD length = GetCurrentDirectoryW(MAX_PATH, directory);
+  if (length == 0 || length >= MAX_PATH) return path;
+  char shown[4 * MAX_PATH] = {};
+  const int size = WideCharToMultiByte(437, 0, directory, static_cast<int>(length), shown,
+                                       sizeof shown, nullptr, nullptr);
+  if (size <= 0) return path;
+  std::string full(shown, static_cast<std::size_t>(size));
+  if (!full.ends_with('\\')) full += '\\';
+  return full + path;
 }
 
 }  // namespace quorbel

@@ -12,6 +12,7 @@ WindowsPlatform::WindowsPlatform() {
   install_interrupt_handlers();
   stdout_terminal_ = take_over_console_output();
   stdin_terminal_ = stdin_is_console();
+  stderr_terminal_ = stderr_is_console();
 }
 
 WindowsPlatform::~WindowsPlatform() { restore_console(); }
@@ -44,13 +45,13 @@ TerminalSize WindowsPlatform::terminal_size() { return console_size(); }
 
 namespace {
 
+// Neither the console's lines nor the explanations are worth stopping the run for.
 void write_all(HANDLE output, std::string_view bytes) {
   while (!bytes.empty()) {
     constexpr std::size_t kLargestWrite = 1u << 20;
     const DWORD size =
         static_cast<DWORD>(bytes.size() < kLargestWrite ? bytes.size() : kLargestWrite);
     DWORD written = 0;
-    // Progress lines are not worth stopping the run for.
     if (!WriteFile(output, bytes.data(), size, &written, nullptr) || written == 0) return;
     bytes.remove_prefix(written);
   }
@@ -66,8 +67,14 @@ void WindowsPlatform::write_stdout(std::string_view bytes) {
   write_all(GetStdHandle(STD_OUTPUT_HANDLE), bytes);
 }
 
-void WindowsPlatform::write_stderr(std::string_view bytes) {
-  write_all(GetStdHandle(STD_ERROR_HANDLE), bytes);
+void WindowsPlatform::write_stderr(std::string_view lines) {
+  // Text files and logs on Windows end their lines in CR LF.
+  std::string text;
+  for (const char byte : lines) {
+    if (byte == '\n') text += '\r';
+    text += byte;
+  }
+  write_all(GetStdHandle(STD_ERROR_HANDLE), text);
 }
 
 void WindowsPlatform::set_terminal_restore(std::string_view bytes) {

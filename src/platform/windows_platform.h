@@ -26,15 +26,23 @@ class WindowsPlatform : public Platform {
   std::uint64_t monotonic_milliseconds() override;
   bool stdout_is_terminal() override { return stdout_terminal_; }
   bool stdin_is_terminal() override { return stdin_terminal_; }
+  bool stderr_is_terminal() override { return stderr_terminal_; }
   TerminalSize terminal_size() override;
   void write_stdout(std::string_view bytes) override;
-  void write_stderr(std::string_view bytes) override;
+  void write_stderr(std::string_view lines) override;
+  std::string full_path(const std::string& path) override;
   void set_terminal_restore(std::string_view bytes) override;
   void wait_for_key() override;
 
  private:
+  std::unique_ptr<InputFile> open_existing_file(const std::string& path);
+  std::unique_ptr<InputFile> open_or_create_file(const std::string& path);
+  std::unique_ptr<ReplacementFile> begin_replacement_file(const std::string& path);
+  void enter_directory(const std::string& path);
+
   bool stdout_terminal_;
   bool stdin_terminal_;
+  bool stderr_terminal_;
 };
 
 // InputFile::try_shared_lock on the file handle `handle`.

@@ -53,9 +53,12 @@ class ScreenText {
     repeat(static_cast<std::size_t>(to_int16(count, FailureSite::kComposeScreen)), byte);
   }
 
-  void end_line() {
+  // `configuration_line`: the line of QUORBEL.CFG this line shows, 0 for none.
+  void end_line(int configuration_line = 0) {
     if (screen_.size() - line_start_ > kLongestLine) {
-      throw RunFailure(Failure::kIllegalFunctionCall, FailureSite::kComposeScreen);
+      throw RunFailure(
+          Failure::kIllegalFunctionCall, FailureSite::kComposeScreen,
+          line_context(FailureCause::kScreenLineTooLong, "", configuration_line, kLongestLine));
     }
     screen_.append("\r\n");
     line_start_ = screen_.size();
@@ -82,6 +85,12 @@ void rule_line(ScreenText& screen, char left, char joint, char right) {
 }
 
 void title_row(ScreenText& screen, const std::string& board_name, const AnsiPalette& palette) {
+  // Past the room the indent would be negative, which cannot be laid out.
+  if (static_cast<double>(board_name.size()) > kTitleRoom) {
+    throw RunFailure(Failure::kIllegalFunctionCall, FailureSite::kComposeScreen,
+                     line_context(FailureCause::kBoardNameTooLong, "", kBoardNameLine,
+                                  static_cast<std::uint64_t>(kTitleRoom), board_name.size()));
+  }
   const double indent = title_indent(board_name.size());
   const double fill = (kTitleRoom - static_cast<double>(board_name.size())) - indent;
   screen.text(" ");
@@ -158,7 +167,7 @@ std::string compose_screen(const Configuration& configuration, const GroupTable&
 
   screen.text(palette.white);
   screen.text(configuration.top_line);
-  screen.end_line();
+  screen.end_line(kTopLineLine);
 
   screen.text(" ");
   screen.text(palette.blue);
@@ -188,7 +197,7 @@ std::string compose_screen(const Configuration& configuration, const GroupTable&
 
   screen.text(palette.white);
   screen.text(configuration.bottom_line);
-  screen.end_line();
+  screen.end_line(kBottomLineLine);
 
   return screen.take();
 }

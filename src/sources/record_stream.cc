@@ -48,8 +48,7 @@ void RecordStream::refill() {
       end_ += got;
       unrequested_bytes_ -= got;
     } catch (const FileError& error) {
-      read_failure_ =
-          RunFailure(failure_for(error.fault(), FileStep::kRead), FailureSite::kReadUserRecord);
+      read_failure_ = file_failure(error, FileStep::kRead, FailureSite::kReadUserRecord);
     }
   }
 }

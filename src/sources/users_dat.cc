@@ -19,7 +19,7 @@ std::unique_ptr<InputFile> open_user_file(InputFiles& files, const std::string& 
     return files.open_or_create(users_dir + "USERS.DAT");
   } catch (const FileError& error) {
     const FileStep step = error.while_creating() ? FileStep::kCreate : FileStep::kOpenOrCreate;
-    throw RunFailure(failure_for(error.fault(), step), FailureSite::kOpenUserFile);
+    throw file_failure(error, step, FailureSite::kOpenUserFile);
   }
 }
 

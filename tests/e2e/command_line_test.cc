@@ -120,6 +120,9 @@ TEST(CommandLineTest, RunsWithOptions) {
       {{"-q"}, false, 53, report_line("File not found"), ""},
       {{"--quiet", "--no-wait"}, false, 53, report_line("File not found"), ""},
       {{"--no-wait"}, false, 53, kRedirectedBanner + report_line("File not found"), ""},
+      // The summary goes to standard error only: standard output is that of the run without it.
+      {{"-v"}, true, 0, "banner...", written},
+      {{"--verbose", "-q"}, true, 0, "", written},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -134,7 +137,20 @@ TEST(CommandLineTest, RunsWithOptions) {
     } else {
       EXPECT_EQ(without_address(result.output), c.output);
     }
-    EXPECT_EQ(result.errors, "");
+    if (c.exit_status != 0) {
+      // A failure explains itself on standard error, quiet or not.
+      EXPECT_TRUE(result.errors.starts_with("quorbel: could not open the configuration file " +
+                                            shown_in_board(board, "QUORBEL.CFG") + ": "))
+          << result.errors;
+      EXPECT_TRUE(result.errors.ends_with(
+          "\nquorbel: run quorbel in the board's directory, or name that directory with -C DIR" +
+          std::string(windows_build() ? "\r\n" : "\n")))
+          << result.errors;
+    } else if (!c.arguments.empty() && (c.arguments[0] == "-v" || c.arguments[0] == "--verbose")) {
+      EXPECT_TRUE(result.errors.starts_with("quorbel: counted ")) << result.errors;
+    } else {
+      EXPECT_EQ(result.errors, "");
+    }
     EXPECT_EQ(board.listing(), c.listing);
   }
 }
@@ -280,13 +296,18 @@ TEST(CommandLineTerminalTest, NoWaitEndsAFailedRunAtOnce) {
   EXPECT_EQ(session.query("#{cursor_flag}"), "1") << "cursor shown again";
 }
 
-TEST(CommandLineTerminalTest, QuietShowsOnlyTheReportAndStillWaits) {
+TEST(CommandLineTerminalTest, QuietShowsTheReportWithItsExplanationAndStillWaits) {
   BoardDirectory board;
-  TmuxSession session(board.path(), run_and_hold("-q"));
+  TmuxSession session(board.path(), run_and_hold("-q"), 200);
   ASSERT_TRUE(
-      session.wait_until([&] { return row(session, 4) == "Hit any key to return to system"; }));
+      session.wait_until([&] { return row(session, 6) == "Hit any key to return to system"; }));
   EXPECT_EQ(row(session, 1), "");
   EXPECT_TRUE(row(session, 2).starts_with("File not found in module QUORBL11 at address "));
+  EXPECT_EQ(row(session, 3), "quorbel: could not open the configuration file " + board.path() +
+                                 "/QUORBEL.CFG: No such file or directory");
+  EXPECT_EQ(row(session, 4),
+            "quorbel: run quorbel in the board's directory, or name that directory with -C DIR");
+  EXPECT_EQ(row(session, 5), "");
   EXPECT_FALSE(session.wait_until([&] { return board.exists("exit_status"); }, 0.7));
   session.send_keys("x");
   ASSERT_TRUE(session.wait_until([&] { return board.exists("exit_status"); }));

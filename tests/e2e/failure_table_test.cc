@@ -52,6 +52,8 @@ struct FaultRow {
   std::string top_line{};
   int status = 0;
   std::string text{};
+  // The first line on standard error after "quorbel: "; {board} stands for the board's path.
+  std::string explanation{};
 };
 
 void PrintTo(const FaultRow& row, std::ostream* out) { *out << row.name; }
@@ -190,7 +192,7 @@ TEST_P(FailureTableTest, ReportsTheFailureAndLosesNothing) {
   const std::string ansi_expected =
       row.stop == Stop::kPlainScreen ? fresh_ansi_screen(row) : ansi_before;
 
-  const RunResult result = board.run(row.shell_prefix, wrapper(row));
+  const RunResult result = board.run_with({}, row.shell_prefix, wrapper(row));
   if (row.means == Means::kSmallDisk && !board.exists("mounted")) {
     GTEST_SKIP() << "could not mount a tmpfs in a private mount namespace";
   }
@@ -210,6 +212,24 @@ TEST_P(FailureTableTest, ReportsTheFailureAndLosesNothing) {
   EXPECT_EQ(describe(board, read_back(users_file(row))), users_before);
   EXPECT_EQ(board.read("QUORBEL.CFG"), configuration);
   EXPECT_EQ(board.temporary_files(), std::vector<std::string>{});
+
+  // The explanation on standard error: one or two lines, the first naming the file and cause.
+  std::string expected = "quorbel: " + row.explanation;
+  const std::size_t at = expected.find("{board}/");
+  if (at != std::string::npos) {
+    const std::size_t name_end = expected.find(": ", at);
+    expected.replace(at, name_end - at,
+                     shown_in_board(board, expected.substr(at + 8, name_end - at - 8)));
+  }
+  const std::string first_line = result.errors.substr(0, result.errors.find('\n'));
+  if (windows_build()) {
+    // Windows has its own words for the cause.
+    EXPECT_TRUE(first_line.starts_with(expected.substr(0, expected.rfind(": ") + 2))) << first_line;
+  } else {
+    EXPECT_EQ(first_line, expected);
+  }
+  EXPECT_TRUE(std::regex_match(result.errors, std::regex("(quorbel: [^\r\n]*\r?\n){1,2}")))
+      << result.errors;
 }
 
 const std::string kTooLongDirectory = std::string(300, 'u') + "/";
@@ -221,19 +241,23 @@ const FaultRow kFaultRows[] = {
      .means = Means::kOrdinaryUser,
      .setup = "chmod 000 QUORBEL.CFG",
      .status = 75,
-     .text = "Path/File access error"},
+     .text = "Path/File access error",
+     .explanation = "could not open the configuration file {board}/QUORBEL.CFG: Permission denied"},
     // Major 240 is set aside for local use: no driver answers it.
     {.name = "ConfigurationIsADeviceWithoutDriver",
      .stop = Stop::kConfiguration,
      .means = Means::kDeviceNode,
      .setup = "rm QUORBEL.CFG && mknod QUORBEL.CFG c 240 0",
      .status = 68,
-     .text = "Device unavailable"},
+     .text = "Device unavailable",
+     .explanation =
+         "could not open the configuration file {board}/QUORBEL.CFG: No such device or address"},
     {.name = "CurrentDirectoryRemoved",
      .stop = Stop::kConfiguration,
      .shell_prefix = "mkdir gone && cd gone && rmdir ../gone &&",
      .status = 76,
-     .text = "Path not found"},
+     .text = "Path not found",
+     .explanation = "could not open the configuration file QUORBEL.CFG: No such file or directory"},
     // The binary holds one file at a time and the loader needs a handle too, so no `ulimit -n`
     // lets one file open and the next one fail: the handles run out in the open call itself.
     {.name = "NoFileHandleForTheConfiguration",
@@ -241,13 +265,17 @@ const FaultRow kFaultRows[] = {
      .means = Means::kSyscallFault,
      .fault = {.syscall = "openat", .path = "QUORBEL.CFG", .and_later = true, .error = "EMFILE"},
      .status = 53,
-     .text = "File not found"},
+     .text = "File not found",
+     .explanation =
+         "could not open the configuration file {board}/QUORBEL.CFG: Too many open files"},
     {.name = "DiskFaultReadingTheConfiguration",
      .stop = Stop::kConfiguration,
      .means = Means::kSyscallFault,
      .fault = {.syscall = "read", .path = "QUORBEL.CFG", .error = "EIO"},
      .status = 57,
-     .text = "Device I/O error"},
+     .text = "Device I/O error",
+     .explanation =
+         "could not read the configuration file {board}/QUORBEL.CFG: Input/output error"},
 
     // USERS.DAT
     {.name = "UsersDirectoryMissing",
@@ -255,37 +283,48 @@ const FaultRow kFaultRows[] = {
      .users_dir = "nowhere/",
      .user_file = false,
      .status = 76,
-     .text = "Path not found"},
+     .text = "Path not found",
+     .explanation =
+         "could not open the user file {board}/nowhere/USERS.DAT: No such file or directory"},
     {.name = "UsersDirectoryIsAFile",
      .stop = Stop::kUserFile,
      .users_dir = "QUORBEL.CFG/",
      .user_file = false,
      .status = 76,
-     .text = "Path not found"},
+     .text = "Path not found",
+     .explanation = "could not open the user file {board}/QUORBEL.CFG/USERS.DAT: a directory on "
+                    "its way is missing or is not a directory"},
     {.name = "UsersDirectoryIsALinkLoop",
      .stop = Stop::kUserFile,
      .users_dir = "loop/",
      .user_file = false,
      .setup = "ln -s loop loop",
      .status = 76,
-     .text = "Path not found"},
+     .text = "Path not found",
+     .explanation = "could not open the user file {board}/loop/USERS.DAT: its path has too many "
+                    "links, or a link loop"},
     {.name = "UsersDirectoryNameTooLong",
      .stop = Stop::kUserFile,
      .users_dir = kTooLongDirectory,
      .user_file = false,
      .status = 64,
-     .text = "Bad file name"},
+     .text = "Bad file name",
+     .explanation = "could not open the user file {board}/" + kTooLongDirectory +
+                    "USERS.DAT: File name too long"},
     {.name = "UserFileIsADirectory",
      .stop = Stop::kUserFile,
      .setup = "rm USERS.DAT && mkdir USERS.DAT",
      .status = 75,
-     .text = "Path/File access error"},
+     .text = "Path/File access error",
+     .explanation = "could not open the user file {board}/USERS.DAT: it is a directory, device, "
+                    "pipe or socket, not a regular file"},
     {.name = "UserFileUnreadableForAnOrdinaryUser",
      .stop = Stop::kUserFile,
      .means = Means::kOrdinaryUser,
      .setup = "chmod 000 USERS.DAT",
      .status = 75,
-     .text = "Path/File access error"},
+     .text = "Path/File access error",
+     .explanation = "could not open the user file {board}/USERS.DAT: Permission denied"},
     {.name = "UserFileCannotBeCreatedInAProtectedDirectory",
      .stop = Stop::kUserFile,
      .means = Means::kOrdinaryUser,
@@ -293,7 +332,9 @@ const FaultRow kFaultRows[] = {
      .user_file = false,
      .setup = "mkdir data",
      .status = 75,
-     .text = "Path/File access error"},
+     .text = "Path/File access error",
+     .explanation = "could not open the user file {board}/data/USERS.DAT: it was missing and could "
+                    "not be made: Permission denied"},
     {.name = "UserFileCannotBeCreatedOnAReadOnlyDisk",
      .stop = Stop::kUserFile,
      .means = Means::kSmallDisk,
@@ -302,7 +343,9 @@ const FaultRow kFaultRows[] = {
      .disk_options = "size=64k",
      .mounted = "mount -o remount,ro disk",
      .status = 70,
-     .text = "Permission denied"},
+     .text = "Permission denied",
+     .explanation = "could not open the user file {board}/disk/USERS.DAT: it was missing and could "
+                    "not be made: Read-only file system"},
     {.name = "NoDirectoryEntryForANewUserFile",
      .stop = Stop::kUserFile,
      .means = Means::kSmallDisk,
@@ -310,32 +353,39 @@ const FaultRow kFaultRows[] = {
      .user_file = false,
      .disk_options = "size=64k,nr_inodes=1",
      .status = 67,
-     .text = "Too many files"},
+     .text = "Too many files",
+     .explanation = "could not open the user file {board}/disk/USERS.DAT: it was missing and could "
+                    "not be made: No space left on device"},
     {.name = "UserFileIsADeviceWithoutDriver",
      .stop = Stop::kUserFile,
      .means = Means::kDeviceNode,
      .setup = "rm USERS.DAT && mknod USERS.DAT c 240 0",
      .status = 68,
-     .text = "Device unavailable"},
+     .text = "Device unavailable",
+     .explanation = "could not open the user file {board}/USERS.DAT: No such device or address"},
     {.name = "NoFileHandleForANewUserFile",
      .stop = Stop::kUserFile,
      .means = Means::kSyscallFault,
      .user_file = false,
      .fault = {.syscall = "openat", .path = "USERS.DAT", .and_later = true, .error = "EMFILE"},
      .status = 67,
-     .text = "Too many files"},
+     .text = "Too many files",
+     .explanation = "could not open the user file {board}/USERS.DAT: it was missing and could not "
+                    "be made: Too many open files"},
     {.name = "NoFileHandleForAnExistingUserFile",
      .stop = Stop::kUserFile,
      .means = Means::kSyscallFault,
      .fault = {.syscall = "openat", .path = "USERS.DAT", .and_later = true, .error = "EMFILE"},
      .status = 75,
-     .text = "Path/File access error"},
+     .text = "Path/File access error",
+     .explanation = "could not open the user file {board}/USERS.DAT: Too many open files"},
     {.name = "DiskFaultReadingTheUserFile",
      .stop = Stop::kUserFile,
      .means = Means::kSyscallFault,
      .fault = {.syscall = "read", .path = "USERS.DAT", .error = "EIO"},
      .status = 57,
-     .text = "Device I/O error"},
+     .text = "Device I/O error",
+     .explanation = "could not read the user file {board}/USERS.DAT: Input/output error"},
 
     // The ANSI screen
     {.name = "ScreenDirectoryNotWritableForAnOrdinaryUser",
@@ -344,7 +394,8 @@ const FaultRow kFaultRows[] = {
      .screen_base = "scr/AGES",
      .setup = "chmod 666 scr/AGES.ANS scr/AGES.BBS",
      .status = 75,
-     .text = "Path/File access error"},
+     .text = "Path/File access error",
+     .explanation = "could not create the bulletin {board}/scr/AGES.ANS: Permission denied"},
     {.name = "AnsiScreenOnAReadOnlyDisk",
      .stop = Stop::kAnsiScreen,
      .means = Means::kSmallDisk,
@@ -352,52 +403,61 @@ const FaultRow kFaultRows[] = {
      .disk_options = "size=64k",
      .mounted = "mount -o remount,ro disk",
      .status = 70,
-     .text = "Permission denied"},
+     .text = "Permission denied",
+     .explanation = "could not create the bulletin {board}/disk/AGES.ANS: Read-only file system"},
     {.name = "NoDirectoryEntryForTheAnsiScreen",
      .stop = Stop::kAnsiScreen,
      .means = Means::kSmallDisk,
      .screen_base = "disk/AGES",
      .disk_options = "size=64k,nr_inodes=3",
      .status = 67,
-     .text = "Too many files"},
+     .text = "Too many files",
+     .explanation = "could not create the bulletin {board}/disk/AGES.ANS: No space left on device"},
     {.name = "NoFileHandleForTheAnsiScreen",
      .stop = Stop::kAnsiScreen,
      .means = Means::kSyscallFault,
      .fault = {.syscall = "openat", .temporary = 1, .and_later = true, .error = "EMFILE"},
      .status = 67,
-     .text = "Too many files"},
+     .text = "Too many files",
+     .explanation = "could not create the bulletin {board}/AGES.ANS: Too many open files"},
     {.name = "DiskFaultWritingTheAnsiScreen",
      .stop = Stop::kAnsiScreen,
      .means = Means::kSyscallFault,
      .fault = {.syscall = "write", .temporary = 1, .error = "EIO"},
      .status = 57,
-     .text = "Device I/O error"},
+     .text = "Device I/O error",
+     .explanation = "could not write the bulletin {board}/AGES.ANS: Input/output error"},
     // Past the file size limit the write fails instead of the run being killed half-way.
     {.name = "FileSizeLimitReachedWritingTheAnsiScreen",
      .stop = Stop::kAnsiScreen,
      .shell_prefix = "ulimit -f 2;",  // 1 KiB: the progress lines fit, a screen does not
      .status = 61,
-     .text = "Disk full"},
+     .text = "Disk full",
+     .explanation = "could not write the bulletin {board}/AGES.ANS: File too large"},
     // File systems that allocate late (NFS, delayed allocation) find the disk full at the flush.
     {.name = "DiskFullFoundWhenTheAnsiScreenIsFlushed",
      .stop = Stop::kAnsiScreen,
      .means = Means::kSyscallFault,
      .fault = {.syscall = "fsync", .temporary = 1, .error = "ENOSPC"},
      .status = 61,
-     .text = "Disk full"},
+     .text = "Disk full",
+     .explanation = "could not write the bulletin {board}/AGES.ANS: No space left on device"},
 
     // The plain screen, after the ANSI screen was replaced
     {.name = "DirectoryNamedLikeThePlainScreen",
      .stop = Stop::kPlainScreen,
      .setup = "rm AGES.BBS && mkdir AGES.BBS",
      .status = 75,
-     .text = "Path/File access error"},
+     .text = "Path/File access error",
+     .explanation = "could not create the bulletin {board}/AGES.BBS: it is a directory, device, "
+                    "pipe or socket, not a regular file"},
     {.name = "PlainScreenReadOnlyForAnOrdinaryUser",
      .stop = Stop::kPlainScreen,
      .means = Means::kOrdinaryUser,
      .setup = "chmod 777 . && chmod 666 AGES.ANS && chmod 444 AGES.BBS",
      .status = 75,
-     .text = "Path/File access error"},
+     .text = "Path/File access error",
+     .explanation = "could not create the bulletin {board}/AGES.BBS: Permission denied"},
     // Four pages: the old screens take one each, the new ANSI screen two; the plain screen
     // (over 4 KiB with its long top line) no longer fits once the old ANSI page is free.
     {.name = "DiskFillsWhileThePlainScreenIsWritten",
@@ -407,7 +467,8 @@ const FaultRow kFaultRows[] = {
      .disk_options = "size=16k",
      .top_line = std::string(4500, 'T'),
      .status = 61,
-     .text = "Disk full"},
+     .text = "Disk full",
+     .explanation = "could not write the bulletin {board}/disk/AGES.BBS: No space left on device"},
     {.name = "NoDirectoryEntryForThePlainScreen",
      .stop = Stop::kPlainScreen,
      .means = Means::kSmallDisk,
@@ -415,7 +476,8 @@ const FaultRow kFaultRows[] = {
      .old_ansi = false,
      .disk_options = "size=64k,nr_inodes=3",
      .status = 67,
-     .text = "Too many files"},
+     .text = "Too many files",
+     .explanation = "could not create the bulletin {board}/disk/AGES.BBS: No space left on device"},
     {.name = "PlainScreenIsAMountPoint",
      .stop = Stop::kPlainScreen,
      .means = Means::kSmallDisk,
@@ -424,13 +486,15 @@ const FaultRow kFaultRows[] = {
      .mounted = "mount --bind QUORBEL.CFG disk/AGES.BBS",
      .unmounted = "umount disk/AGES.BBS",
      .status = 70,
-     .text = "Permission denied"},
+     .text = "Permission denied",
+     .explanation = "could not write the bulletin {board}/disk/AGES.BBS: Device or resource busy"},
     {.name = "QuotaExceededWhileWritingThePlainScreen",
      .stop = Stop::kPlainScreen,
      .means = Means::kSyscallFault,
      .fault = {.syscall = "write", .temporary = 2, .error = "EDQUOT"},
      .status = 61,
-     .text = "Disk full"},
+     .text = "Disk full",
+     .explanation = "could not write the bulletin {board}/AGES.BBS: Disk quota exceeded"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailureTableTest, ::testing::ValuesIn(kFaultRows),

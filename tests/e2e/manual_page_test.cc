@@ -2,6 +2,7 @@
 // with the options and the failure table of the code.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -50,9 +51,10 @@ TEST(ManualPageTest, CheckersFindNothing) {
 TEST(ManualPageTest, NamesEveryOptionAndExitStatus) {
   const std::string text = page();
   ASSERT_FALSE(text.empty()) << page_path();
-  for (const char* option : {"Fl C Ar dir", "Fl \\-dir Ar dir", "Fl \\-no\\-wait", "Fl q",
-                             "Fl \\-quiet", "Fl \\-ansi\\-ext Ar ext", "Fl \\-plain\\-ext Ar ext",
-                             "Fl \\-sauce", "Fl h", "Fl \\-help", "Fl V", "Fl \\-version"}) {
+  for (const char* option :
+       {"Fl C Ar dir", "Fl \\-dir Ar dir", "Fl \\-no\\-wait", "Fl q", "Fl \\-quiet", "Fl v",
+        "Fl \\-verbose", "Fl \\-ansi\\-ext Ar ext", "Fl \\-plain\\-ext Ar ext", "Fl \\-sauce",
+        "Fl h", "Fl \\-help", "Fl V", "Fl \\-version"}) {
     EXPECT_NE(text.find(option), std::string::npos) << option;
   }
   // Every option --help lists is described.
@@ -69,6 +71,12 @@ TEST(ManualPageTest, NamesEveryOptionAndExitStatus) {
     if (message == "Unprintable error") continue;
     EXPECT_NE(text.find(".It " + std::to_string(number) + "\n" + message), std::string::npos)
         << number << " " << message;
+  }
+  // Every step a report line's address can name.
+  for (const FailureSite site : kAllFailureSites) {
+    char address[8];
+    std::snprintf(address, sizeof address, "%04X", static_cast<unsigned>(site));
+    EXPECT_NE(text.find(std::string(".It ") + address + "\n"), std::string::npos) << address;
   }
 }
 

@@ -16,12 +16,6 @@
 namespace quorbel::testing {
 namespace {
 
-// The path as a Windows program sees it through wine's drive Z:, which is "/".
-std::string on_drive_z(std::string path) {
-  for (char& c : path) c = c == '/' ? '\\' : c;
-  return "Z:" + path;
-}
-
 std::string some_users() {
   std::string users;
   for (int age = 9; age < 70; age += 6) users += user_record(birth_date_for_age(age));

@@ -210,4 +210,14 @@ std::string birth_date_for_age(int age) {
   return text;
 }
 
+std::string on_drive_z(std::string path) {
+  for (char& c : path) c = c == '/' ? '\\' : c;
+  return "Z:" + path;
+}
+
+std::string shown_in_board(const BoardDirectory& board, const std::string& name) {
+  if (windows_build()) return on_drive_z(board.path()) + "\\" + name;
+  return board.file(name);
+}
+
 }  // namespace quorbel::testing

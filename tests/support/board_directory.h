@@ -65,6 +65,11 @@ bool windows_build();
 // /usr/aarch64-linux-gnu/lib/ld-linux-aarch64.so.1 ..." or "wine"), or nothing.
 std::string binary_runner();
 
+// The path as a Windows program sees it through wine's drive Z:, which is "/".
+std::string on_drive_z(std::string path);
+// `name` (relative to the board) in full, as the binary under test shows it.
+std::string shown_in_board(const BoardDirectory& board, const std::string& name);
+
 // What a run shows redirected before it reads the configuration.
 extern const std::string kRedirectedBanner;
 // `output` with the address of each report line, which names the failing

@@ -61,7 +61,9 @@ class FakeReplacement : public ReplacementFile {
     if (platform_.free_space) {
       if (*platform_.free_space < bytes.size()) {
         *platform_.free_space = 0;
-        throw FileError(FileFault::kNoSpace);
+        FileError error(FileFault::kNoSpace, false, "No space left on device");
+        error.name_path(path_);
+        throw error;
       }
       *platform_.free_space -= bytes.size();
     }
@@ -82,13 +84,20 @@ class FakeReplacement : public ReplacementFile {
 
 void FakePlatform::check_fault(FakeOperation operation, const std::string& path) const {
   const auto found = faults_.find({operation, path});
-  if (found != faults_.end()) throw FileError(found->second);
+  if (found == faults_.end()) return;
+  FileError error(found->second, false, fake_system_text);
+  error.name_path(path);
+  throw error;
 }
 
 std::unique_ptr<InputFile> FakePlatform::open_existing(const std::string& path) {
   check_fault(FakeOperation::kOpenExisting, path);
   const auto found = files.find(path);
-  if (found == files.end()) throw FileError(FileFault::kNotFound);
+  if (found == files.end()) {
+    FileError error(FileFault::kNotFound, false, "No such file or directory");
+    error.name_path(path);
+    throw error;
+  }
   return std::make_unique<FakeInputFile>(*this, path, found->second);
 }
 

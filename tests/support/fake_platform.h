@@ -55,6 +55,11 @@ class FakePlatform : public Platform {
   int finished_replacements = 0;
   // Bytes handed out by the reads of all input files.
   std::uint64_t bytes_read = 0;
+  bool stderr_terminal = false;
+  // A relative path is shown behind this directory.
+  std::string working_directory = "/board";
+  // The system's words that an injected fault carries.
+  std::string fake_system_text = "Injected fault";
 
   // The next and every later `operation` on `path` fails with `fault`.
   void fail(FakeOperation operation, const std::string& path, FileFault fault) {
@@ -76,12 +81,17 @@ class FakePlatform : public Platform {
   std::uint64_t monotonic_milliseconds() override { return clock_ms_ += clock_step_ms; }
   bool stdout_is_terminal() override { return stdout_terminal; }
   bool stdin_is_terminal() override { return stdin_terminal; }
+  bool stderr_is_terminal() override { return stderr_terminal; }
   TerminalSize terminal_size() override { return size; }
   void write_stdout(std::string_view bytes) override {
     ++stdout_writes;
     stdout_bytes.append(bytes);
   }
-  void write_stderr(std::string_view bytes) override { stderr_bytes.append(bytes); }
+  void write_stderr(std::string_view lines) override { stderr_bytes.append(lines); }
+  std::string full_path(const std::string& path) override {
+    if (path.starts_with('/')) return path;
+    return path == "." ? working_directory : working_directory + "/" + path;
+  }
   void set_terminal_restore(std::string_view bytes) override { restore_bytes = bytes; }
   void wait_for_key() override { ++keys_waited; }
 
