@@ -100,6 +100,27 @@ TEST_F(UntrustedPathsTest, LinksAStrangerPlantedAreNotFollowed) {
   }
 }
 
+// The UTF-8 bulletin, the web page and the figures are replaced by the same rule
+// as the bulletins: a stranger's link in a shared directory leads nowhere.
+TEST_F(UntrustedPathsTest, OptionalFilesFollowNoStrangersLink) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string planted;  // the link nobody leaves where the file goes
+  };
+  const Case cases[] = {
+      {{"--utf8"}, "pub/AGES.utf8ans"},
+      {{"--html", "pub/page.html"}, "pub/page.html"},
+      {{"--json", "pub/ages.json"}, "pub/ages.json"},
+  };
+  board.write_configuration("Board", "", "pub/AGES");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.planted);
+    as_root("rm -rf pub/* pub/.[!.]*");
+    as_nobody("ln -s ../victim/file " + c.planted);
+    expect_refused(board.run_with(c.arguments));
+  }
+}
+
 // The user base is read, and made when missing, through the same rule: a stranger's link
 // neither shows the run root's file nor makes it create one in root's directory.
 TEST_F(UntrustedPathsTest, InputsAreNotReadOrMadeThroughAStrangersLinks) {
