@@ -30,7 +30,8 @@ bool try_shared_lock(int descriptor, std::uint32_t wait_milliseconds) {
     const int error = errno;
     if (error == ENOLCK || error == EOPNOTSUPP || error == EINVAL) return true;
     if (error != EWOULDBLOCK && error != EINTR) throw_file_error(error);
-    if (now_milliseconds() >= deadline) return false;
+    // Whole milliseconds: only past the deadline has all of the wait surely gone by.
+    if (now_milliseconds() > deadline) return false;
     const timespec pause{0, kRetryNanoseconds};
     nanosleep(&pause, nullptr);
   }
