@@ -1,7 +1,8 @@
 // Reads the lines of a text file the way the board's text files are written:
 // CR or CR LF ends a line, Ctrl-Z ends the data, NUL bytes are dropped. The data
 // also ends at the length the file had when the reader started, so no input, even
-// one that keeps growing, makes it run without end.
+// one that keeps growing, makes it run without end; runs of NUL bytes are passed
+// over in bulk and the holes of a sparse file unread, so the time follows the data.
 #pragma once
 
 #include <array>
@@ -28,6 +29,10 @@ class LineReader {
   // The next byte, or -1 at the end of the data (physical end or Ctrl-Z).
   int next_byte();
   void unread_byte() { --position_; }
+  // Reads the next block, first passing over a hole when `over_hole`; false at the end.
+  bool refill(bool over_hole);
+  // Passes over the NUL bytes from the current position on.
+  void skip_nuls();
 
   InputFile& file_;
   std::string name_;
@@ -35,7 +40,8 @@ class LineReader {
   // A LF inside a value: the file may be one whose lines end in LF alone.
   bool saw_line_feed_ = false;
   std::uint64_t unread_bytes_;
-  std::array<char, 512> block_{};
+  std::uint64_t offset_ = 0;  // of the next byte read from the file
+  std::array<char, 4096> block_{};
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   bool at_end_ = false;

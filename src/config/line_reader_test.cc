@@ -49,6 +49,10 @@ TEST(LineReaderTest, LineRules) {
       {"CR after a run of value LFs too", "a\n\n\rb\r\n", {"a\n\n\rb"}},
       {"byte after a bare CR starts the next line", "a\rb\r\n", {"a", "b"}},
       {"NUL bytes are dropped", std::string("a\0b\r\n\0\r\n", 8), {"ab", ""}},
+      {"a NUL after CR is not its LF", std::string("a\r\0\nb\r", 6), {"a", "\nb"}},
+      {"runs of NUL across blocks are dropped",
+       "a" + std::string(10000, '\0') + "b\r" + std::string(5000, '\0'),
+       {"ab", ""}},
       {"Ctrl-Z ends the data", "one\r\ntw\x1Ao\r\nthree\r\n", {"one", "tw"}},
       {"Ctrl-Z right after CR ends the line", "one\r\x1A", {"one"}},
       {"blank lines give empty values", "\r\n\r\nx\r\n", {"", "", "x"}},
@@ -154,6 +158,42 @@ TEST(LineReaderTest, DataEndsAtTheLengthFoundAtTheStart) {
   } catch (const RunFailure& failure) {
     EXPECT_EQ(failure.number(), static_cast<int>(Failure::kInputPastEndOfFile));
   }
+}
+
+// A sparse file of 64 GiB whose six lines come after a hole (and a block of NUL bytes
+// the file system stores): the hole is passed over, not read.
+class SparseFile : public InputFile {
+ public:
+  std::size_t read(char* buffer, std::size_t size) override {
+    ++reads;
+    std::size_t count = 0;
+    for (; count < size && position_ < kLength; ++count, ++position_) {
+      buffer[count] = position_ < kData ? '\0' : kLines[position_ - kData];
+    }
+    return count;
+  }
+  std::uint64_t length() override { return kLength; }
+  void seek(std::uint64_t offset) override { position_ = offset; }
+  std::uint64_t skip_hole(std::uint64_t offset) override {
+    position_ = offset < kHoleEnd ? kHoleEnd : offset;
+    return position_;
+  }
+  int reads = 0;
+
+ private:
+  static constexpr char kLines[] = "Board\r\n2\r\n3\r\n4\r\n5\r\n6\r\n";
+  static constexpr std::uint64_t kHoleEnd = std::uint64_t{64} << 30;
+  static constexpr std::uint64_t kData = kHoleEnd + 100000;  // after stored NULs
+  static constexpr std::uint64_t kLength = kData + sizeof kLines - 1;
+  std::uint64_t position_ = 0;
+};
+
+TEST(LineReaderTest, HolesOfASparseFileAreNotRead) {
+  SparseFile file;
+  LineReader reader(file, "QUORBEL.CFG");
+  EXPECT_EQ(reader.read_line(), "Board");
+  for (const char* line : {"2", "3", "4", "5", "6"}) EXPECT_EQ(reader.read_line(), line);
+  EXPECT_LT(file.reads, 100);
 }
 
 TEST(LineReaderTest, NulBytesDoNotCountTowardTheLineLimit) {

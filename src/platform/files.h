@@ -65,6 +65,10 @@ class InputFile {
   virtual std::uint64_t length() = 0;
   // Moves the position to `offset` bytes from the start; past the end, reads give 0.
   virtual void seek(std::uint64_t offset) = 0;
+  // From the current position `offset`, moves over a hole the file system left
+  // unwritten (it reads as NUL bytes) to the next data and returns its offset; the
+  // length, or more, when no data follows. Where holes cannot be told, stays.
+  virtual std::uint64_t skip_hole(std::uint64_t offset) { return offset; }
   // Whether the file is owned by the administrator, the running user or the owner
   // of its directory: only such a file may name paths outside its directory.
   virtual bool owner_trusted() const { return true; }

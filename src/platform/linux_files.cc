@@ -44,6 +44,13 @@ class PosixInputFile : public InputFile {
     return static_cast<std::uint64_t>(status.st_size);
   }
 
+  std::uint64_t skip_hole(std::uint64_t offset) override {
+    const off_t data = lseek(fd_.get(), static_cast<off_t>(offset), SEEK_DATA);
+    if (data >= 0) return static_cast<std::uint64_t>(data);
+    if (errno == ENXIO) return length();  // only a hole is left
+    return offset;                        // a file system without holes
+  }
+
   bool owner_trusted() const override { return owner_trusted_; }
 
  private:

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -47,6 +49,41 @@ TEST(NonRegularInputsTest, AreRefusedAtOnce) {
               std::string::npos)
         << result.output;
     EXPECT_FALSE(board.exists("AGES.ANS"));
+  }
+}
+
+// A sparse QUORBEL.CFG of 64 GiB: all NUL bytes, or its six lines after the hole. The run
+// takes as long as the file's data, not its size, and the line rules are as ever.
+TEST(NonRegularInputsTest, ASparseConfigurationEndsAtOnce) {
+  const struct {
+    const char* name;
+    std::string lines;  // written after the hole
+    int status;
+  } cases[] = {
+      {"nothing but a hole", "", 62},
+      {"six lines after the hole", "Board\r\n\r\n\r\nAGES\r\n\r\n\r\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoardDirectory board;
+    board.write("USERS.DAT", user_record(birth_date_for_age(30)));
+    board.write("QUORBEL.CFG", "");
+    if (truncate(board.file("QUORBEL.CFG").c_str(), std::int64_t{64} << 30) != 0) {
+      GTEST_SKIP() << "the file system here takes no sparse file of 64 GiB";
+    }
+    if (!c.lines.empty()) {
+      std::FILE* file = std::fopen(board.file("QUORBEL.CFG").c_str(), "ab");
+      ASSERT_NE(file, nullptr);
+      ASSERT_EQ(std::fwrite(c.lines.data(), 1, c.lines.size(), file), c.lines.size());
+      ASSERT_EQ(std::fclose(file), 0);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult result = board.run("", "timeout -s KILL 20");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_EQ(result.exit_status, c.status) << result.output;
+    if (c.status == 0) {
+      EXPECT_NE(board.read("AGES.BBS").find("Board"), std::string::npos);
+    }
   }
 }
 
