@@ -14,10 +14,6 @@
 #include "platform/linux_platform.h"
 #include "platform/linux_replacement.h"
 
-#ifndef __linux__
-#error "linux_database_files.cc is the Linux platform; another system needs its own"
-#endif
-
 namespace quorbel {
 namespace {
 

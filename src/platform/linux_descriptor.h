@@ -2,6 +2,10 @@
 // signal needs.
 #pragma once
 
+#ifndef __linux__
+#error "linux_descriptor.h is the Linux platform; another system needs its own"
+#endif
+
 #include <unistd.h>
 
 #include <cerrno>

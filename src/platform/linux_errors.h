@@ -1,6 +1,10 @@
 // The reasons POSIX gives for a refused file operation, in the terms every platform shares.
 #pragma once
 
+#ifndef __linux__
+#error "linux_errors.h is the Linux platform; another system needs its own"
+#endif
+
 #include <string>
 
 #include "platform/platform.h"

@@ -1,3 +1,5 @@
+#include "platform/linux_interrupt_guard.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
@@ -6,15 +8,31 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/interrupt_guard.h"
-
 namespace quorbel {
 namespace {
 
-// Every signal whose default action ends the process and that a user or a
-// scheduler sends on purpose; faults such as SIGSEGV keep their own behaviour.
-constexpr int kHandledSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGALRM, SIGUSR1,
-                                   SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGPWR};
+// The signals whose default action ends the process and that are sent to end it: the
+// run exits with 128 + the signal. SIGPIPE and SIGXFSZ are ignored instead (below).
+constexpr int kEndingSignals[] = {
+    SIGINT,    SIGTERM, SIGHUP,    SIGQUIT, SIGALRM, SIGUSR1,
+    SIGUSR2,   SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// Faults, or the same signals sent by hand: tidied up, then ended by the default
+// action, so that a real fault still leaves its core dump.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
+
+// Calls `handle` for each signal that ends the run; the real-time ones are known only
+// at run time.
+template <typename Handle>
+void for_each_ending_signal(Handle handle) {
+  for (const int signal_number : kEndingSignals) handle(signal_number);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    handle(signal_number);
+  }
+}
 
 // The restore sequence is ten bytes; this leaves room and needs no allocation.
 char restore_bytes[256];
@@ -24,7 +42,14 @@ volatile sig_atomic_t modes_saved = 0;
 char temporary_name[NAME_MAX + 1];
 volatile sig_atomic_t temporary_directory = -1;
 
+void tidy_up();
+
 void on_interrupt(int signal_number) {
+  tidy_up();
+  _exit(128 + signal_number);
+}
+
+void tidy_up() {
   if (temporary_directory >= 0) unlinkat(temporary_directory, temporary_name, 0);
   if (modes_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
   if (restore_length > 0) {
@@ -32,14 +57,28 @@ void on_interrupt(int signal_number) {
     const ssize_t ignored = write(STDOUT_FILENO, restore_bytes, restore_length);
     (void)ignored;
   }
-  _exit(128 + signal_number);
+}
+
+// Installed with SA_RESETHAND and SA_NODEFER: the signal raised again gets its default action.
+void on_fault(int signal_number) {
+  tidy_up();
+  raise(signal_number);
 }
 
 sigset_t handled_set() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int signal_number : kHandledSignals) sigaddset(&set, signal_number);
+  for_each_ending_signal([&](int signal_number) { sigaddset(&set, signal_number); });
   return set;
+}
+
+// A signal the caller ignores (nohup, a background job) stays ignored, and one some
+// runtime of the process already handles (a sanitizer's) stays with it.
+void install(int signal_number, const struct sigaction& action) {
+  struct sigaction inherited {};
+  if (sigaction(signal_number, nullptr, &inherited) != 0) return;
+  if ((inherited.sa_flags & SA_SIGINFO) != 0 || inherited.sa_handler != SIG_DFL) return;
+  sigaction(signal_number, &action, nullptr);
 }
 
 }  // namespace
@@ -48,12 +87,12 @@ void install_interrupt_handlers() {
   struct sigaction action {};
   action.sa_handler = on_interrupt;
   action.sa_mask = handled_set();
-  for (const int signal_number : kHandledSignals) {
-    // A signal the caller ignores (nohup, a background job) stays ignored.
-    struct sigaction inherited {};
-    sigaction(signal_number, nullptr, &inherited);
-    if (inherited.sa_handler != SIG_IGN) sigaction(signal_number, &action, nullptr);
-  }
+  for_each_ending_signal([&](int signal_number) { install(signal_number, action); });
+  struct sigaction fault {};
+  fault.sa_handler = on_fault;
+  fault.sa_mask = handled_set();
+  fault.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (const int signal_number : kFaultSignals) install(signal_number, fault);
   // A vanished reader of standard output is not a reason to stop writing the screens.
   signal(SIGPIPE, SIG_IGN);
   // A screen past the file size limit fails its write (EFBIG, "Disk full") and the

@@ -9,7 +9,7 @@
 
 #include <cerrno>
 
-#include "platform/interrupt_guard.h"
+#include "platform/linux_interrupt_guard.h"
 
 namespace quorbel {
 namespace {

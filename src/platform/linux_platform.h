@@ -2,6 +2,10 @@
 // local clock, and handlers that tidy up when the run is interrupted.
 #pragma once
 
+#ifndef __linux__
+#error "linux_platform.h is the Linux platform; another system needs its own"
+#endif
+
 #include "platform/linux_replacement.h"
 #include "platform/platform.h"
 

@@ -10,7 +10,7 @@
 #include <deque>
 #include <string_view>
 
-#include "platform/interrupt_guard.h"
+#include "platform/linux_interrupt_guard.h"
 #include "platform/linux_errors.h"
 
 namespace quorbel {

@@ -6,6 +6,10 @@
 // after that works relative to the held final directory.
 #pragma once
 
+#ifndef __linux__
+#error "linux_replacement.h is the Linux platform; another system needs its own"
+#endif
+
 #include <sys/stat.h>
 
 #include <memory>

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/interrupt_guard.h"
+#include "platform/windows_interrupt_guard.h"
 #include "platform/windows_errors.h"
 #include "platform/windows_paths.h"
 #include "platform/windows_platform.h"

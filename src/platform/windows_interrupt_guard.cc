@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "platform/interrupt_guard.h"
+#include "platform/windows_interrupt_guard.h"
 #include "platform/windows_console.h"
 
 namespace quorbel {

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "platform/interrupt_guard.h"
+#include "platform/windows_interrupt_guard.h"
 #include "platform/windows_console.h"
 
 namespace quorbel {

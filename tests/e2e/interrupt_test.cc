@@ -385,8 +385,31 @@ INSTANTIATE_TEST_SUITE_P(Windows, ScreenWriteInterruptTest,
                                            // A scheduler's alarm or a user's signal ends
                                            // the run as tidily as an interrupt does.
                                            ScreenWindow{"AnsiScreenAlarm", 1, "SIGALRM", SIGALRM},
-                                           ScreenWindow{"PlainScreenUser1", 2, "SIGUSR1", SIGUSR1}),
+                                           ScreenWindow{"PlainScreenUser1", 2, "SIGUSR1", SIGUSR1},
+                                           // Every other signal that would end the process.
+                                           ScreenWindow{"AnsiScreenQuit", 1, "SIGQUIT", SIGQUIT},
+                                           ScreenWindow{"PlainScreenIo", 2, "SIGIO", SIGIO},
+                                           ScreenWindow{"AnsiScreenStackFault", 1, "SIGSTKFLT",
+                                                        SIGSTKFLT},
+                                           ScreenWindow{"PlainScreenRealTime5", 2, "39", 39},
+                                           ScreenWindow{"AnsiScreenLastRealTime", 1, "64", 64}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A fault signal (here SIGABRT, sent while the plain screen sits in its temporary file)
+// still ends the run by its default action, as a crash would, but only once the temporary
+// file is gone and the old screens are kept.
+TEST(InterruptTest, AFaultSignalEndsTheRunTidily) {
+  if (!strace_usable()) GTEST_SKIP() << "strace cannot trace here";
+  BoardDirectory board;
+  board.write_configuration("Board", "", "AGES");
+  board.write("USERS.DAT", user_record(birth_date_for_age(30)));
+  board.write("AGES.BBS", kOldPlain);
+  const SyscallFault at_flush{.syscall = "fsync", .temporary = 2, .signal = "SIGABRT"};
+  const RunResult result = board.run("ulimit -c 0;", strace_wrapper(board, at_flush));
+  EXPECT_EQ(result.exit_status, 128 + SIGABRT);
+  EXPECT_EQ(board.read("AGES.BBS"), kOldPlain);
+  EXPECT_EQ(board.listing(), "AGES.ANS\nAGES.BBS\nQUORBEL.CFG\nUSERS.DAT\n") << "no temporary file";
+}
 
 }  // namespace
 }  // namespace quorbel::testing
