@@ -78,7 +78,18 @@ class Console {
       stream_column_ = 1;
     }
     append(text);
+    printable(text.size());
     stream_column_ += static_cast<int>(text.size());
+  }
+  // The last `count` bytes appended with each control byte (below 32, and 127) as "?":
+  // text comes from files and names, and an ESC or CR in a log, a mail or a tee
+  // would reach a terminal. Line ends are appended apart and stay.
+  void printable(std::size_t count) {
+    char* const end = pending_.get() + used_;
+    for (char* byte = end - count; byte != end; ++byte) {
+      const auto code = static_cast<unsigned char>(*byte);
+      if (code < 32 || code == 127) *byte = '?';
+    }
   }
   void append(std::string_view bytes) {
     if (bytes.size() > capacity_ - used_) grow(bytes.size());

@@ -29,6 +29,21 @@ TEST(RedirectedConsoleTest, WritesPlainLinesWithTheFitRuleAndNoControl) {
   EXPECT_TRUE(platform.restore_bytes.empty());
 }
 
+// Names come from files: every control byte in them reaches a log as "?", whatever
+// part of a line it is in; the failure report's own line ends stay.
+TEST(RedirectedConsoleTest, ControlBytesOfNamesAreWrittenAsQuestionMarks) {
+  FakePlatform platform;
+  {
+    Console console(platform);
+    console.write("Creating Ansi Screen: ");
+    console.write_line(std::string("A\x1b]0;x\x07\r\n\t\x7f\x1f \x80\xff.ANS", 19));
+    console.write_stream("\r\nFile not found\r\n");
+    console.finish();
+  }
+  EXPECT_EQ(platform.stdout_bytes,
+            "Creating Ansi Screen: A?]0;x?????? \x80\xff.ANS\r\n\r\nFile not found\r\n");
+}
+
 TEST(RedirectedConsoleTest, OutputIsHandedOverInLargeBlocks) {
   FakePlatform platform;
   Console console(platform);

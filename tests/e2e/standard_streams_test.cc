@@ -54,5 +54,28 @@ TEST(StandardStreamsTest, UserFileIsOpenedForReadingOnly) {
   EXPECT_NE(open_call.find("O_RDONLY"), std::string::npos) << open_call;
 }
 
+// A board account's screen base full of escape sequences: the redirected output (a cron
+// mail, a log, a tee to root's terminal) shows each control byte as "?", and its only
+// control bytes are its own CR LF line ends. The screens get the name as configured.
+TEST(StandardStreamsTest, RedirectedOutputCarriesNoControlBytesFromNames) {
+  BoardDirectory board;
+  const std::string base = "AGES\x1b]0;owned\x07\x1b[2J\x7f\t";
+  board.write_configuration("Board", "", base);
+  board.write("USERS.DAT", user_record(birth_date_for_age(30)));
+  const RunResult result = board.run();
+  ASSERT_EQ(result.exit_status, 0) << result.output;
+  EXPECT_TRUE(board.exists(base + ".ANS"));
+  EXPECT_NE(result.output.find("AGES?]0;owned??[2J??.ANS\r\n"), std::string::npos) << result.output;
+  for (std::size_t i = 0; i < result.output.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(result.output[i]);
+    if (byte == '\r') {
+      EXPECT_EQ(result.output.substr(i, 2), "\r\n") << "at " << i;
+      ++i;
+    } else {
+      EXPECT_TRUE(byte >= 32 && byte != 127) << "byte " << int(byte) << " at " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorbel::testing
