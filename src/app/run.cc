@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/failure_explanation.h"
+#include "app/memory_reserve.h"
 #include "app/run_summary.h"
 #include "app/stop_sequence.h"
 #include "boards/board_files.h"
@@ -235,36 +236,6 @@ void run_sequence(Platform& platform, Progress& progress, const RunOptions& opti
                    options.plain_screen ? plain_path : std::string(), options.dry_run}));
   }
 }
-
-// On an exhausted heap the exception that reports it needs memory too, and so
-// does the report. This reserve is given back at the first allocation that fails,
-// so the failure can be thrown and reported through the one failure path.
-class MemoryReserve {
- public:
-  MemoryReserve() {
-    reserve_ = std::malloc(kReserveBytes);
-    std::set_new_handler(&give_back);
-  }
-  ~MemoryReserve() {
-    std::set_new_handler(nullptr);
-    std::free(reserve_);
-    reserve_ = nullptr;
-  }
-  MemoryReserve(const MemoryReserve&) = delete;
-  MemoryReserve& operator=(const MemoryReserve&) = delete;
-
- private:
-  static constexpr std::size_t kReserveBytes = 64 * 1024;
-
-  static void give_back() {
-    std::free(reserve_);
-    reserve_ = nullptr;
-    std::set_new_handler(nullptr);
-    throw std::bad_alloc();
-  }
-
-  static inline void* reserve_ = nullptr;
-};
 
 // With no console there is no screen to keep tidy: the report goes out as it is,
 // once the console's freed memory lets it be composed at all.

@@ -3,11 +3,39 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/board_directory.h"
 
 namespace quorbel::testing {
 namespace {
+
+// How a run under `ulimit -v kilobytes` ended, with `arguments`.
+struct Outcomes {
+  int out_of_memory = 0;
+  int complete = 0;
+};
+
+// Counts the outcome of one run: the loader finding no room, "Out of memory" (in the
+// run's report or, with not one byte of heap for the exception that would carry it, as a
+// usage error does), or a complete run; anything else fails the test.
+void count_outcome(const BoardDirectory& board, int kilobytes,
+                   const std::vector<std::string>& arguments, Outcomes& outcomes) {
+  const RunResult result =
+      board.run_with(arguments, "exec 2>errors; ulimit -v " + std::to_string(kilobytes) + ";");
+  SCOPED_TRACE(kilobytes);
+  if (result.exit_status == 127) return;  // the loader itself found no room
+  if (result.exit_status == 7) {
+    ++outcomes.out_of_memory;
+    const bool reported =
+        result.output.find("Out of memory in module QUORBL11") != std::string::npos;
+    const bool told = board.read("errors") == "quorbel: out of memory\n";
+    EXPECT_TRUE(reported || told) << result.output << board.read("errors");
+    return;
+  }
+  EXPECT_EQ(result.exit_status, 0) << result.output.substr(0, 200);
+  ++outcomes.complete;
+}
 
 TEST(MemoryLimitTest, EveryLimitEndsInACompleteRunOrOutOfMemory) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -18,32 +46,30 @@ TEST(MemoryLimitTest, EveryLimitEndsInACompleteRunOrOutOfMemory) {
   std::string users;
   for (int record = 0; record < 16000; ++record) users += user_record(birth_date_for_age(30));
   board.write("USERS.DAT", users);
-  int out_of_memory = 0;
-  int complete = 0;
+  Outcomes outcomes;
   // From too little to load the program at all up to enough for the whole run, in steps
   // smaller than any of its allocations.
-  for (int kilobytes = 2048; kilobytes <= 16384 && complete < 3; kilobytes += 32) {
-    const RunResult result =
-        board.run("exec 2>errors; ulimit -v " + std::to_string(kilobytes) + ";");
-    SCOPED_TRACE(kilobytes);
-    if (result.exit_status == 127) continue;  // the loader itself found no room
-    // With not one byte of heap the C++ runtime cannot even make the exception (its
-    // emergency pool could not be made at start either): nothing can be reported.
-    if (result.exit_status == 134 &&
-        board.read("errors").find("without an active exception") != std::string::npos) {
-      continue;
-    }
-    if (result.exit_status == 7) {
-      ++out_of_memory;
-      EXPECT_NE(result.output.find("Out of memory in module QUORBL11"), std::string::npos)
-          << result.output;
-      continue;
-    }
-    EXPECT_EQ(result.exit_status, 0) << result.output.substr(0, 200);
-    ++complete;
+  for (int kilobytes = 2048; kilobytes <= 16384 && outcomes.complete < 3; kilobytes += 32) {
+    count_outcome(board, kilobytes, {}, outcomes);
   }
-  EXPECT_GT(out_of_memory, 0) << "no limit hit the run itself";
-  EXPECT_EQ(complete, 3) << "no limit was enough for the run";
+  EXPECT_GT(outcomes.out_of_memory, 0) << "no limit hit the run itself";
+  EXPECT_EQ(outcomes.complete, 3) << "no limit was enough for the run";
+}
+
+// The command line's own allocations come before the run's: a limit that leaves no heap
+// for them ends the process with "Out of memory" too, never with an abort.
+TEST(MemoryLimitTest, TheCommandLinesAllocationsEndInOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves";
+#endif
+  BoardDirectory board;
+  board.write_configuration("Board", "", "AGES");
+  board.write("USERS.DAT", user_record(birth_date_for_age(30)));
+  Outcomes outcomes;
+  for (int kilobytes = 3072; kilobytes <= 8192; kilobytes += 32) {
+    count_outcome(board, kilobytes, {"--no-wait", "-q", "--ansi-ext", ".ans", "-C", "."}, outcomes);
+  }
+  EXPECT_GT(outcomes.out_of_memory, 0);
 }
 
 }  // namespace
