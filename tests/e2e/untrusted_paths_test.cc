@@ -511,19 +511,22 @@ TEST_F(UntrustedPathsTest, ADatabaseIndexHeldLockedIsABusyBase) {
 }
 
 // Reading a base with its index and journal, the run opens no file of it for writing,
-// makes, removes, renames or truncates none, and names none through /proc.
+// makes, removes, renames or truncates none, names none through /proc and takes no
+// temporary directory from the environment.
 TEST_F(UntrustedPathsTest, ADatabaseIsOnlyEverRead) {
   if (!strace_usable()) GTEST_SKIP() << "strace cannot trace here";
   if (!plant_enigma_base(board, true)) GTEST_SKIP() << "no SQLite to build the base with";
   as_nobody("touch pub/sub/u.sqlite-journal pub/sub/u.sqlite-shm");
+  // SQLite's temporary files would go where these name; it makes none.
   const RunResult result = board.run_with(
-      kEnigmaArguments, "",
+      kEnigmaArguments, "export SQLITE_TMPDIR=\"$PWD/spill\" TMPDIR=\"$PWD/spill\";",
       strace_command("-o calls.trace -e trace=%file,ftruncate,fchown,fchmod,write,pwrite64"));
   if (result.exit_status == 2) GTEST_SKIP() << "the binary under test reads no ENiGMA bases";
   EXPECT_EQ(result.exit_status, 0) << result.output;
   const std::string trace = board.read("calls.trace");
   // (The sanitizers' runtime reads /proc/self/maps; no descriptor is named through /proc.)
   EXPECT_EQ(trace.find("/proc/self/fd"), std::string::npos);
+  EXPECT_EQ(trace.find("spill"), std::string::npos);
   std::size_t start = 0;
   while (start < trace.size()) {
     const std::size_t end = trace.find('\n', start);
