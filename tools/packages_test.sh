@@ -111,7 +111,8 @@ runs_demo_board quorbel
 # and one run time (04:10, or 4:10 am in ENiGMA's schedule).
 paths=$(grep -rohE '[/a-z]*bin/quorbel\b' README.md man/quorbel.1 examples | sort -u)
 [[ $paths == /usr/bin/quorbel ]] || fail "the recipes name other binaries: $paths"
-times=$(grep -rohE '\b[0-9]{1,2}:[0-9]{2}(:00)?\b' README.md man/quorbel.1 examples | sed 's/^0//; s/:00$//' | sort -u)
+# A time of day stands alone: 10:10:10 in a date's description is no run time.
+times=$(grep -rohP '(?<![:\d])\d{1,2}:\d{2}(:00)?(?![:\d])' README.md man/quorbel.1 examples | sed 's/^0//; s/:00$//' | sort -u)
 [[ $times == 4:10 ]] || fail "the recipes name other run times: $times"
 # The crontab line as written (with a Synchronet board of its own for /sbbs) runs from the .deb.
 read -r minute hour _ _ _ command < <(grep -v '^#' examples/quorbel.crontab)

@@ -150,8 +150,7 @@ TEST(FailureExplanationTest, EachCauseNamesTheFileTheReasonAndTheRemedy) {
        "quorbel: line 6 of /board/QUORBEL.CFG is longer than 32767 bytes\n"
        "quorbel: shorten it\n"},
       {"TopLineTooLong",
-       RunFailure(Failure::kIllegalFunctionCall, FailureSite::kComposeScreen, long_top),
-       configured,
+       RunFailure(Failure::kIllegalFunctionCall, FailureSite::kComposeScreen, long_top), configured,
        "quorbel: line 5 of /board/QUORBEL.CFG (the top line) makes a bulletin line longer than "
        "32767 bytes\nquorbel: shorten it\n"},
       {"BoardNameFromAPackage",

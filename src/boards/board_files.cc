@@ -22,8 +22,8 @@ std::optional<BoardFile> read_whole(Platform& platform, const std::string& path,
                      path + (missing ? " is not there" : " cannot be opened"));
   }
   BoardFile board_file{path, {}, file->owner_trusted()};
-  std::string& text = board_file.bytes;
   try {
+    std::string& text = board_file.bytes;
     char block[4096];
     while (true) {
       const std::size_t got = file->read(block, sizeof block);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace quorbel {
 
@@ -69,7 +70,7 @@ void throw_file_error(int error, bool while_creating) {
 void throw_file_error_on(const std::string& path, int error) {
   FileError thrown(file_fault_for_errno(error), false, system_text_for_errno(error));
   thrown.name_path(path);
-  throw thrown;
+  throw FileError(std::move(thrown));
 }
 
 }  // namespace quorbel

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <string>
+#include <utility>
 
 #include "platform/linux_descriptor.h"
 #include "platform/linux_errors.h"
@@ -181,7 +182,7 @@ void PosixPlatform::enter_directory(const std::string& path) {
     if (error.fault() != FileFault::kNotFound) throw;
     FileError missing(FileFault::kPathNotFound, false, error.system_text());
     if (error.refused_step()) missing.set_refused_step(*error.refused_step());
-    throw missing;
+    throw FileError(std::move(missing));
   }
 }
 

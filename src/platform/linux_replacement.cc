@@ -9,6 +9,7 @@
 #include <climits>
 #include <deque>
 #include <string_view>
+#include <utility>
 
 #include "platform/linux_interrupt_guard.h"
 #include "platform/linux_errors.h"
@@ -73,7 +74,7 @@ std::string walked_to(const std::string& walked, const std::string& name) {
   FileError refused(FileFault::kUnsafePath);
   refused.set_refused_step({from, account_name(from_owner), to, account_name(to_owner),
                             account_name(geteuid()), link_in_shared_directory});
-  throw refused;
+  throw FileError(std::move(refused));
 }
 
 // "/" reached from `from`, which `from_owner` owns: a stranger's path may not lead there
