@@ -3,7 +3,8 @@
 // the base file's bytes. Bases are capped at 1 MiB to keep each run short.
 //
 //   bits 0-2  format: synchronet, synchronet-dat, mystic, wwiv, renegade,
-//             remoteaccess, maximus (7 is synchronet again)
+//             remoteaccess, maximus, iniquity (the rest cut at each RS byte,
+//             0x1E, into the user files users/0.json, users/1.json, ...)
 //   bits 3-4  Synchronet's date_fmt in main.ini: none, 1 (DMY), 2 (YMD), 0 (MDY)
 //   bit  5    the file cut down to whole records first
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
@@ -36,7 +39,7 @@ struct FormatCase {
   std::size_t leading_records;  // records before the first user's
 };
 
-constexpr std::array<FormatCase, 7> kFormats{{
+constexpr std::array<FormatCase, 8> kFormats{{
     {UserBaseFormat::kSynchronet, "user.tab", kSynchronetTabRecordSize, 0},
     {UserBaseFormat::kSynchronetDat, "user.dat", kSynchronetDatRecordSize, 0},
     {UserBaseFormat::kMystic, "users.dat", kMysticRecordSize, 0},
@@ -44,7 +47,10 @@ constexpr std::array<FormatCase, 7> kFormats{{
     {UserBaseFormat::kRenegade, "USERS.DAT", kRenegadeRecordSize, 1},
     {UserBaseFormat::kRemoteAccess, "USERS.BBS", kRemoteAccessRecordSize, 0},
     {UserBaseFormat::kMaximus, "USER.BBS", kMaximusRecordSize, 0},
+    {UserBaseFormat::kIniquity, "users", 1, 0},
 }};
+
+constexpr char kIniquityFileSeparator = '\x1e';
 
 // A little-endian word of `record`, read here on its own rather than through the readers' helpers.
 std::uint16_t word_at(std::string_view record, std::size_t offset) {
@@ -107,6 +113,7 @@ bool package_counts(UserBaseFormat format, std::string_view record) {
     case UserBaseFormat::kMaximus:
       return (word_at(record, kMaximusDeletedOffset) & kMaximusDeleted) == 0;
     case UserBaseFormat::kEnigma:
+    case UserBaseFormat::kIniquity:
       break;
   }
   require(false, "an unfuzzed format");
@@ -142,11 +149,25 @@ PackageCount package_count(const FormatCase& format, std::string_view base) {
   return count;
 }
 
+// Iniquity counts every user file, and a file that is no JSON object (here
+// judged by a whole parse into a document) is no user file: the run stops.
+PackageCount iniquity_count(const std::map<std::string, std::string>& files) {
+  PackageCount count;
+  for (const auto& [path, text] : files) {
+    ++count.slots;
+    ++count.counted;
+    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    if (document.is_discarded() || !document.is_object()) count.foreign = true;
+  }
+  return count;
+}
+
 // The bases that tell a foreign layout stop with "Type mismatch" exactly when
 // they are of one.
 void check_layout(const FormatCase& format, const BoardOutcome& outcome,
                   const PackageCount& package) {
-  if (format.format != UserBaseFormat::kMaximus && format.format != UserBaseFormat::kRenegade) {
+  if (format.format != UserBaseFormat::kMaximus && format.format != UserBaseFormat::kRenegade &&
+      format.format != UserBaseFormat::kIniquity) {
     return;
   }
   require((outcome.status == 13) == package.foreign,
@@ -198,13 +219,29 @@ void check_input(std::string_view input) {
   if ((choice & 0x20) != 0) {
     board.user_file.resize(board.user_file.size() - board.user_file.size() % format.record_size);
   }
+  std::map<std::string, std::string> user_files;
+  if (format.format == UserBaseFormat::kIniquity) {
+    std::string_view rest = board.user_file;
+    for (int number = 0; !rest.empty(); ++number) {
+      const std::size_t end = std::min(rest.find(kIniquityFileSeparator), rest.size());
+      user_files[std::string(format.path) + "/" + std::to_string(number) + ".json"] =
+          rest.substr(0, end);
+      rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    board.other_files.insert(user_files.begin(), user_files.end());
+    board.user_file.clear();
+    // A directory without user files is still there.
+    board.other_files[std::string(format.path) + "/README"] = "";
+  }
   const bool synchronet = format.format == UserBaseFormat::kSynchronet ||
                           format.format == UserBaseFormat::kSynchronetDat;
   const char* main_ini = kMainIni[(choice >> 3) & 0x03];
   if (synchronet && main_ini != nullptr) board.other_files["main.ini"] = main_ini;
 
   const BoardOutcome outcome = check_board(board);
-  const PackageCount package = package_count(format, board.user_file);
+  const PackageCount package = format.format == UserBaseFormat::kIniquity
+                                   ? iniquity_count(user_files)
+                                   : package_count(format, board.user_file);
   check_layout(format, outcome, package);
   check_counted_users(outcome, package);
 }

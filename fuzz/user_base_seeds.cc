@@ -23,6 +23,7 @@ constexpr std::uint8_t kWwiv = 0x03;
 constexpr std::uint8_t kRenegade = 0x04;
 constexpr std::uint8_t kRemoteAccess = 0x05;
 constexpr std::uint8_t kMaximus = 0x06;
+constexpr std::uint8_t kIniquity = 0x07;
 constexpr std::uint8_t kDayMonthYear = 0x08;
 constexpr std::uint8_t kYearMonthDay = 0x10;
 
@@ -64,6 +65,13 @@ std::vector<Seed> seeds() {
       {"maximus", kMaximus,
        maximus_record(1975, 3, 4) + maximus_record(1999, 12, 31, 0x01) + maximus_record(0, 0, 0) +
            maximus_record(1980, 2, 30)},
+      {"iniquity", kIniquity,
+       iniquity_user_file("alice", "1975-03-04") + "\x1e" +
+           iniquity_user_file("bob", "1980-01-01T00:00:00.000Z") + "\x1e" +
+           iniquity_user_file("carol", "") + "\x1e" + iniquity_user_file("dave", std::nullopt) +
+           "\x1e" + iniquity_user_file("eve", "2000-02-30")},
+      {"iniquity_foreign", kIniquity,
+       iniquity_user_file("alice", "1975-03-04") + "\x1e{\"handle\":"},
       {"maximus_foreign", kMaximus, maximus_record(1975, 3, 4) + maximus_record(1975, 3, 4, 0, 22)},
   };
 }

@@ -1,5 +1,5 @@
 // The files that readers of inputs get from the platform: open one, open or
-// make one, read it, move in it, lock it. A refused operation throws a
+// make one, read it, move in it, lock it, list a directory's names. A refused operation throws a
 // FileError with a reason every platform shares; the caller decides what that
 // means for the run.
 #pragma once
@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/failure_context.h"
 
@@ -92,6 +93,10 @@ class InputFiles {
   virtual std::unique_ptr<InputFile> open_existing(const std::string& path) = 0;
   // A regular file opened for reading only; created empty (mode from the umask) when missing.
   virtual std::unique_ptr<InputFile> open_or_create(const std::string& path) = 0;
+  // The names of the entries of the directory at `path` ("." and ".." left
+  // out), in the system's order. The path is walked as an input file's is,
+  // so a link or directory of another account cannot lead elsewhere.
+  virtual std::vector<std::string> directory_names(const std::string& path) = 0;
 };
 
 }  // namespace quorbel

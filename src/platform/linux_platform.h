@@ -23,6 +23,7 @@ class PosixPlatform : public Platform {
   }
   void finish_replacements() override { directory_syncs_.sync_all(); }
   void change_directory(const std::string& path) override;
+  std::vector<std::string> directory_names(const std::string& path) override;
   void read_database(const std::string& path, const std::vector<std::string>& plain_tables,
                      const DatabaseReading& reading) override {
     naming_path(path, [&] { read_database_file(path, plain_tables, reading); });

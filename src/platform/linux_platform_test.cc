@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -199,6 +200,40 @@ TEST_F(PosixPlatformTest, ChangeDirectoryEntersOrRefuses) {
             static_cast<int>(FileFault::kPathNotFound));
   EXPECT_EQ(static_cast<int>(*fault_of([&] { platform.change_directory(path("file")); })),
             static_cast<int>(FileFault::kPathNotFound));
+}
+
+TEST_F(PosixPlatformTest, DirectoryNamesListEveryEntryOnce) {
+  ASSERT_EQ(mkdir(path("users").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(path("users/sub").c_str(), 0755), 0);
+  for (const char* name : {"users/alice.json", "users/.hidden", "users/b\xE9" "b.json"})
+    write(name, "{}");
+  ASSERT_EQ(symlink("users", path("linked").c_str()), 0);
+  auto sorted_names = [&](const std::string& directory) {
+    std::vector<std::string> names = platform.directory_names(directory);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> expected{".hidden", "alice.json", "b\xE9" "b.json", "sub"};
+  EXPECT_EQ(sorted_names(path("users")), expected);
+  EXPECT_EQ(sorted_names(path("users/")), expected);
+  // The board's own link to its own directory leads there.
+  EXPECT_EQ(sorted_names(path("linked")), expected);
+  EXPECT_EQ(sorted_names(path("users/sub")), std::vector<std::string>{});
+
+  const struct {
+    const char* name;
+    FileFault fault;
+  } refusals[] = {
+      {"nowhere", FileFault::kPathNotFound},
+      {"nowhere/users", FileFault::kPathNotFound},
+      {"users/alice.json", FileFault::kPathNotFound},
+  };
+  for (const auto& c : refusals) {
+    const std::optional<FileFault> fault =
+        fault_of([&] { platform.directory_names(path(c.name)); });
+    ASSERT_TRUE(fault) << c.name;
+    EXPECT_EQ(static_cast<int>(*fault), static_cast<int>(c.fault)) << c.name;
+  }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ class WindowsPlatform : public Platform {
   // Each replacement is written through when it is renamed: nothing is left to do.
   void finish_replacements() override {}
   void change_directory(const std::string& path) override;
+  std::vector<std::string> directory_names(const std::string& path) override;
   CalendarDate local_date() override;
   CalendarDate local_date_at(std::int64_t seconds_since_epoch) override;
   std::uint64_t monotonic_milliseconds() override;

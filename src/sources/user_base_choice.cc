@@ -4,6 +4,7 @@
 
 #include "sources/account_source.h"
 #include "sources/enigma_user_base.h"
+#include "sources/iniquity_user_base.h"
 #include "sources/maximus_user_base.h"
 #include "sources/mystic_user_base.h"
 #include "sources/remoteaccess_user_base.h"
@@ -20,7 +21,7 @@ struct FormatName {
   UserBaseFormat format;
 };
 
-constexpr std::array<FormatName, 8> kFormatNames{{
+constexpr std::array<FormatName, 9> kFormatNames{{
     {"synchronet", UserBaseFormat::kSynchronet},
     {"synchronet-dat", UserBaseFormat::kSynchronetDat},
     {"enigma", UserBaseFormat::kEnigma},
@@ -29,6 +30,7 @@ constexpr std::array<FormatName, 8> kFormatNames{{
     {"renegade", UserBaseFormat::kRenegade},
     {"remoteaccess", UserBaseFormat::kRemoteAccess},
     {"maximus", UserBaseFormat::kMaximus},
+    {"iniquity", UserBaseFormat::kIniquity},
 }};
 
 // "a, b, ... or z": the names of every format, for the refusal of an unknown one.
@@ -53,6 +55,10 @@ UserBaseChoice parse_user_base_choice(std::string_view value) {
     if (known.name != name) continue;
     if (known.format == UserBaseFormat::kEnigma && !kEnigmaReadable) {
       return {std::nullopt, "this build cannot read enigma: user bases (built without libsqlite3)"};
+    }
+    if (known.format == UserBaseFormat::kIniquity && !kIniquityReadable) {
+      return {std::nullopt,
+              "this build cannot read iniquity: user bases (built without nlohmann-json)"};
     }
     return {UserBaseSource{known.format, std::string(value.substr(colon + 1)), {}, {}}, {}};
   }
@@ -82,6 +88,8 @@ std::unique_ptr<UserBaseReader> open_user_base_reader(Platform& platform,
       return open_remoteaccess_users(platform, source.path, today.year);
     case UserBaseFormat::kMaximus:
       return open_maximus_users(platform, source.path);
+    case UserBaseFormat::kIniquity:
+      return open_iniquity_users(platform, source.path);
   }
   return nullptr;
 }

@@ -25,6 +25,7 @@ enum class UserBaseFormat : std::uint8_t {
   kRenegade,       // Renegade 1.20 to 1.40, USERS.DAT
   kRemoteAccess,   // RemoteAccess 2.50 and EleBBS, USERS.BBS
   kMaximus,        // Maximus 3, USER.BBS
+  kIniquity,       // Iniquity 3, a directory of JSON files
 };
 
 struct UserBaseSource {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sources/enigma_user_base.h"
+#include "sources/iniquity_user_base.h"
 
 namespace quorbel {
 namespace {
@@ -41,7 +42,7 @@ TEST(UserBaseChoiceTest, Refusals) {
   const std::string unknown = parse_user_base_choice("pcboard:USERS").refusal;
   EXPECT_NE(unknown.find("'pcboard'"), std::string::npos) << unknown;
   EXPECT_NE(unknown.find("(synchronet, synchronet-dat, enigma, mystic, wwiv, renegade, "
-                         "remoteaccess or maximus)"),
+                         "remoteaccess, maximus or iniquity)"),
             std::string::npos)
       << unknown;
 }
@@ -51,6 +52,17 @@ TEST(UserBaseChoiceTest, EnigmaOnlyWithLibsqlite3) {
   EXPECT_EQ(choice.source.has_value(), kEnigmaReadable);
   if (!kEnigmaReadable) {
     EXPECT_NE(choice.refusal.find("libsqlite3"), std::string::npos);
+  }
+}
+
+TEST(UserBaseChoiceTest, IniquityOnlyWithNlohmannJson) {
+  const UserBaseChoice choice = parse_user_base_choice("iniquity:data/users");
+  EXPECT_EQ(choice.source.has_value(), kIniquityReadable);
+  if (choice.source) {
+    EXPECT_EQ(choice.source->format, UserBaseFormat::kIniquity);
+    EXPECT_EQ(choice.source->path, "data/users");
+  } else {
+    EXPECT_NE(choice.refusal.find("nlohmann-json"), std::string::npos);
   }
 }
 

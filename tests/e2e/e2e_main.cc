@@ -25,6 +25,8 @@ constexpr const char* kWindowsCases[] = {
     "UserBasesTest.Renegade",
     "UserBasesTest.RemoteAccess",
     "UserBasesTest.Maximus",
+    "UserBasesTest.Iniquity",
+    "UserBasesTest.MalformedIniquityDirectoriesStopAndLeaveTheOldBulletins",
     "UserBasesTest.MalformedBasesStopAndLeaveTheOldBulletins",
     "ScreenFilesTest.RefusedTargetsAreReportedAndNothingElseChanges",
     "ScreenFilesTest.TooLongBoardNameKeepsBothOldScreens",

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "sources/iniquity_user_base.h"
 #include "support/board_directory.h"
 #include "support/syscall_faults.h"
 #include "support/user_base_fixtures.h"
@@ -138,10 +139,20 @@ TEST_F(UntrustedPathsTest, InputsAreNotReadOrMadeThroughAStrangersLinks) {
        "ln -s ../victim/file pub/USER.LST",
        "",
        {"--users", "wwiv:pub/USER.LST"}},
+      {"Iniquity's users directory linked into root's directory",
+       "ln -s ../victim pub/users",
+       "",
+       {"--users", "iniquity:pub/users"}},
+      {"an Iniquity user file in nobody's directory linked to root's file",
+       "mkdir home/users && ln -s ../../victim/file home/users/root.json",
+       "",
+       {"--users", "iniquity:home/users"}},
   };
   as_root("mkdir home && chown 65534:65534 home");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const bool iniquity = !c.arguments.empty() && c.arguments.back().starts_with("iniquity:");
+    if (iniquity && !kIniquityReadable) continue;
     as_root("rm -rf pub/* home/*");
     as_nobody(c.planted);
     board.write_configuration("Board", c.users_dir, "AGES");

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sources/enigma_user_base.h"
@@ -173,6 +176,53 @@ TEST(UserBasesTest, Maximus) {
   expect_four_callers_from(board, "maximus", "USER.BBS", 2, 1);
 }
 
+// Whether the binary under test reads Iniquity's users: a build without
+// nlohmann-json refuses iniquity: as a usage error.
+bool binary_reads_iniquity() {
+  static const bool reads = [] {
+    BoardDirectory board;
+    const RunResult probe = board.run_with({"--users", "iniquity:none"});
+    return !(probe.exit_status == 2 &&
+             probe.errors.find("without nlohmann-json") != std::string::npos);
+  }();
+  return reads;
+}
+
+// 1 January of `year` as ISO 8601.
+std::string iso_date(int year) { return ccyymmdd(year).insert(6, "-").insert(4, "-"); }
+
+TEST(UserBasesTest, Iniquity) {
+  if (!binary_reads_iniquity()) GTEST_SKIP() << "the binary under test is built without JSON";
+  BoardDirectory board;
+  board.write_configuration("Iniquity Board", "", "AGES");
+  std::filesystem::create_directories(board.file("data/users/old"));
+  const std::pair<const char*, std::optional<std::string>> users[] = {
+      {"kid", iso_date(birth_year(8))},
+      {"ann", iso_date(birth_year(30))},
+      {"bea", iso_date(birth_year(30)) + "T00:00:00.000-07:00"},
+      {"old", iso_date(birth_year(70))},
+      {"new", ""},
+      {"nobirth", std::nullopt},
+  };
+  for (const auto& [handle, birth_date] : users) {
+    board.write(std::string("data/users/") + handle + ".json",
+                iniquity_user_file(handle, birth_date));
+  }
+  // Neither another file nor a directory's files are users.
+  board.write("data/users/README.txt", "not a user");
+  board.write("data/users/old/gone.json", iniquity_user_file("gone", iso_date(birth_year(40))));
+  const std::string before = board.listing("data/users");
+  const RunResult result = board.run_with({"--users", "iniquity:data/users"});
+  expect_four_callers(board, result);
+  EXPECT_EQ(left_out_line(result.output),
+            "Left out: 0 deleted or inactive, 2 without a valid birth date");
+  EXPECT_EQ(board.listing("data/users"), before);
+  for (const auto& [handle, birth_date] : users) {
+    EXPECT_EQ(board.read(std::string("data/users/") + handle + ".json"),
+              iniquity_user_file(handle, birth_date));
+  }
+}
+
 #ifdef QUORBEL_HAVE_SQLITE
 std::string enigma_date(int year) { return std::to_string(year) + "-01-01T00:00:00.000-07:00"; }
 
@@ -273,6 +323,37 @@ TEST(UserBasesTest, MalformedBasesStopAndLeaveTheOldBulletins) {
     EXPECT_EQ(board.read("AGES.ANS"), "old ansi") << c.format;
     EXPECT_EQ(board.read("AGES.BBS"), "old plain") << c.format;
     EXPECT_EQ(board.read("base"), c.base) << c.format;
+  }
+}
+
+TEST(UserBasesTest, MalformedIniquityDirectoriesStopAndLeaveTheOldBulletins) {
+  if (!binary_reads_iniquity()) GTEST_SKIP() << "the binary under test is built without JSON";
+  const struct {
+    const char* name;
+    std::string user_file;  // bob.json; nothing in "users" when empty
+    const char* directory;
+    const char* line;
+    int status;
+  } cases[] = {
+      {"a user file that is no JSON object", "[\"bob\"]", "users", "Type mismatch", 13},
+      {"a user file cut short", "{\"handle\": \"bob\",", "users", "Type mismatch", 13},
+      {"no such directory", "", "elsewhere", "Path not found", 76},
+      {"a file named as the directory", "", "users/alice.json", "Path not found", 76},
+  };
+  for (const auto& c : cases) {
+    BoardDirectory board;
+    board.write_configuration("Board", "", "AGES");
+    board.write("AGES.ANS", "old ansi");
+    board.write("AGES.BBS", "old plain");
+    std::filesystem::create_directories(board.file("users"));
+    board.write("users/alice.json", iniquity_user_file("alice", "1975-03-14"));
+    if (!c.user_file.empty()) board.write("users/bob.json", c.user_file);
+    const RunResult result = board.run_with({"--users", std::string("iniquity:") + c.directory});
+    EXPECT_EQ(result.exit_status, c.status) << c.name << ": " << result.output;
+    EXPECT_NE(result.output.find(std::string(c.line) + " in module"), std::string::npos)
+        << c.name << ": " << result.output;
+    EXPECT_EQ(board.read("AGES.ANS"), "old ansi") << c.name;
+    EXPECT_EQ(board.read("AGES.BBS"), "old plain") << c.name;
   }
 }
 

@@ -112,6 +112,20 @@ std::unique_ptr<ReplacementFile> FakePlatform::begin_replacement(const std::stri
   return std::make_unique<FakeReplacement>(*this, path);
 }
 
+std::vector<std::string> FakePlatform::directory_names(const std::string& path) {
+  check_fault(FakeOperation::kListDirectory, path);
+  const std::string prefix = path.ends_with('/') ? path : path + "/";
+  std::vector<std::string> names;
+  for (auto entry = files.lower_bound(prefix);
+       entry != files.end() && entry->first.starts_with(prefix); ++entry) {
+    const std::string name = entry->first.substr(prefix.size());
+    if (!name.empty() && name.find('/') == std::string::npos) names.push_back(name);
+  }
+  if (names.empty() && !directories.contains(prefix.substr(0, prefix.size() - 1)))
+    throw FileError(FileFault::kPathNotFound);
+  return names;
+}
+
 CalendarDate FakePlatform::local_date_at(std::int64_t seconds_since_epoch) {
   const std::int64_t local = seconds_since_epoch + utc_offset_seconds;
   const std::int64_t days = local / 86400 - (local % 86400 < 0 ? 1 : 0);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@ enum class FakeOperation {
   kCommit,
   kChangeDirectory,
   kLock,
+  kListDirectory,
 };
 
 class FakePlatform : public Platform {
@@ -36,6 +38,8 @@ class FakePlatform : public Platform {
   std::string stderr_bytes;
   std::string restore_bytes;
   int keys_waited = 0;
+  // Directories that directory_names() finds even when no file lies in them.
+  std::set<std::string> directories;
   // Every directory the run made current, in order.
   std::vector<std::string> directories_entered;
   int stdout_writes = 0;
@@ -76,6 +80,9 @@ class FakePlatform : public Platform {
     check_fault(FakeOperation::kChangeDirectory, path);
     directories_entered.push_back(path);
   }
+  // The names of the files whose paths are `path`, a "/" and a name without
+  // one, in the map's order; a directory with none must be in `directories`.
+  std::vector<std::string> directory_names(const std::string& path) override;
   CalendarDate local_date() override { return date; }
   CalendarDate local_date_at(std::int64_t seconds_since_epoch) override;
   std::uint64_t monotonic_milliseconds() override { return clock_ms_ += clock_step_ms; }

@@ -143,6 +143,14 @@ std::string maximus_record(std::uint16_t year, std::uint8_t month, std::uint8_t 
   return record;
 }
 
+std::string iniquity_user_file(const std::string& handle,
+                               const std::optional<std::string>& birth_date) {
+  std::string json = "{\n  \"handle\": \"" + handle + "\",\n  \"realName\": \"\",\n";
+  if (birth_date) json += "  \"birthDate\": \"" + *birth_date + "\",\n";
+  json += "  \"settings\": {\n    \"birthDate\": \"1900-01-01\"\n  },\n  \"groups\": []\n}\n";
+  return json;
+}
+
 std::vector<UserSlot> all_slots(UserBaseReader& reader) {
   std::vector<UserSlot> slots;
   UserSlot slot;

@@ -54,6 +54,12 @@ std::string maximus_record(std::uint16_t year, std::uint8_t month, std::uint8_t 
                            std::uint16_t delflag = 0, std::uint16_t struct_len = 23,
                            const std::string& name = "Caller");
 
+// An Iniquity 3 user file, data/users/<handle>.json: a JSON object with the
+// handle and the birthDate string (nullopt: no such member), as written with
+// two-space indentation.
+std::string iniquity_user_file(const std::string& handle,
+                               const std::optional<std::string>& birth_date);
+
 // One row of ENiGMA's user table with its two properties (nullopt: no row).
 struct EnigmaUser {
   int id;
