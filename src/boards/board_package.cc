@@ -69,6 +69,7 @@ void settle_from_working_directory(Platform& platform, UserBaseSource& source) {
     case UserBaseFormat::kRenegade:
     case UserBaseFormat::kRemoteAccess:
     case UserBaseFormat::kMaximus:
+    case UserBaseFormat::kIniquity:
       break;
   }
 }
