@@ -392,9 +392,16 @@ class Explainer {
                  " in the shared directory " + from + " (owned by " + step.from_owner + ")";
         remedy_ = "remove the link, or keep the board's files out of shared directories";
       } else {
-        reason = "refused to follow " + from + ", owned by " + step.from_owner + ", into " + to +
-                 " (owned by " + step.to_owner + ") while running as " + step.running_as;
+        // "." is where the walk starts: the working directory, left for an absolute path.
+        const bool absolute = step.from == "." && step.to == "/";
+        reason = "refused to follow " + std::string(absolute ? "an absolute path from " : "") +
+                 from + ", owned by " + step.from_owner + ", into " + to + " (owned by " +
+                 step.to_owner + ") while running as " + step.running_as;
         remedy_ = "run as " + step.from_owner + ", or use relative paths";
+        if (absolute && failure_.site() == FailureSite::kEnterDirectory) {
+          remedy_ = "run as " + step.from_owner + ", or start quorbel in a directory that " +
+                    step.running_as + " or root owns";
+        }
       }
     } else {
       reason = context_.system_text.empty() ? std::string(fault_reason(context_.fault))

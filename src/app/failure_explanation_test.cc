@@ -169,7 +169,8 @@ TEST(FailureExplanationTest, EachCauseNamesTheFileTheReasonAndTheRemedy) {
        RunFailure(Failure::kPermissionDenied, FailureSite::kOpenUserFile, crossing),
        {},
        "quorbel: could not open the user file /srv/bbs/data/USERS.DAT: refused to follow "
-       "/board, owned by bbs, into / (owned by root) while running as root\n"
+       "an absolute path from /board, owned by bbs, into / (owned by root) while running as "
+       "root\n"
        "quorbel: run as bbs, or use relative paths\n"},
       {"PlantedLink",
        RunFailure(Failure::kPermissionDenied, FailureSite::kCreateScreen, planted),
