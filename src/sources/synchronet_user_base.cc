@@ -8,29 +8,6 @@
 namespace quorbel {
 namespace {
 
-// The fields of one record that the count needs; `complete` false when a
-// user.tab line is not whole.
-struct RecordFields {
-  bool complete = false;
-  std::string_view birth_date;
-  std::string_view flags;
-};
-
-RecordFields tab_fields(std::string_view record) {
-  RecordFields fields;
-  if (record.back() != '\n') return fields;
-  std::string_view rest = record.substr(0, record.size() - 1);
-  for (std::size_t index = 0; index < kSynchronetTabFewestFields; ++index) {
-    const std::size_t tab = rest.find('\t');
-    if (tab == std::string_view::npos) return fields;
-    if (index == kSynchronetTabBirthDateField) fields.birth_date = rest.substr(0, tab);
-    if (index == kSynchronetTabFlagsField) fields.flags = rest.substr(0, tab);
-    rest.remove_prefix(tab + 1);
-  }
-  fields.complete = true;
-  return fields;
-}
-
 // A user.dat value ends at the first ETX, CR or LF of its field.
 std::string_view dat_value(std::string_view record, std::size_t offset, std::size_t length) {
   const std::string_view field = record.substr(offset, length);
@@ -38,12 +15,11 @@ std::string_view dat_value(std::string_view record, std::size_t offset, std::siz
 }
 
 // Fixed-width fields are always there.
-RecordFields dat_fields(std::string_view record) {
-  return {true, dat_value(record, kSynchronetDatBirthDateOffset, kSynchronetDatBirthDateLength),
-          dat_value(record, kSynchronetDatFlagsOffset, kSynchronetDatFlagsLength)};
+std::optional<SynchronetFields> dat_fields(std::string_view record) {
+  return synchronet_dat_fields(record);
 }
 
-template <std::size_t kRecordSize, RecordFields (*kFieldsOf)(std::string_view)>
+template <std::size_t kRecordSize, std::optional<SynchronetFields> (*kFieldsOf)(std::string_view)>
 class SynchronetReader : public UserBaseReader {
  public:
   SynchronetReader(InputFiles& files, std::string path, DateOrder order, int this_year)
@@ -60,13 +36,10 @@ class SynchronetReader : public UserBaseReader {
   bool next(UserSlot& slot) override {
     if (next_index_ == slots_) return false;
     ++next_index_;
-    RecordFields fields = kFieldsOf(records_.next());
-    if (!fields.complete && rereads_left_ > 0) fields = kFieldsOf(reread_record());
-    if (!fields.complete) fail_foreign_base();
-    slot.user_number = static_cast<std::uint32_t>(next_index_);
-    slot.counted =
-        (synchronet_flags(fields.flags) & (kSynchronetDeleted | kSynchronetInactive)) == 0;
-    slot.birth_date = synchronet_birth_date(fields.birth_date, order_, this_year_);
+    std::optional<SynchronetFields> fields = kFieldsOf(records_.next());
+    if (!fields && rereads_left_ > 0) fields = kFieldsOf(reread_record());
+    if (!fields) fail_foreign_base();
+    slot = synchronet_slot(*fields, order_, this_year_, static_cast<std::uint32_t>(next_index_));
     return true;
   }
 
@@ -98,10 +71,38 @@ class SynchronetReader : public UserBaseReader {
 
 }  // namespace
 
+std::optional<SynchronetFields> synchronet_tab_fields(std::string_view record) {
+  if (record.empty() || record.back() != '\n') return std::nullopt;
+  SynchronetFields fields;
+  std::string_view rest = record.substr(0, record.size() - 1);
+  for (std::size_t index = 0; index < kSynchronetTabFewestFields; ++index) {
+    const std::size_t tab = rest.find('\t');
+    if (tab == std::string_view::npos) return std::nullopt;
+    if (index == kSynchronetTabBirthDateField) fields.birth_date = rest.substr(0, tab);
+    if (index == kSynchronetTabFlagsField) fields.flags = rest.substr(0, tab);
+    rest.remove_prefix(tab + 1);
+  }
+  return fields;
+}
+
+SynchronetFields synchronet_dat_fields(std::string_view record) {
+  return {dat_value(record, kSynchronetDatBirthDateOffset, kSynchronetDatBirthDateLength),
+          dat_value(record, kSynchronetDatFlagsOffset, kSynchronetDatFlagsLength)};
+}
+
+UserSlot synchronet_slot(const SynchronetFields& fields, DateOrder order, int this_year,
+                         std::uint32_t user_number) {
+  UserSlot slot;
+  slot.user_number = user_number;
+  slot.counted = (synchronet_flags(fields.flags) & (kSynchronetDeleted | kSynchronetInactive)) == 0;
+  slot.birth_date = synchronet_birth_date(fields.birth_date, order, this_year);
+  return slot;
+}
+
 std::unique_ptr<UserBaseReader> open_synchronet_user_tab(InputFiles& files, const std::string& path,
                                                          DateOrder order, int this_year) {
-  return std::make_unique<SynchronetReader<kSynchronetTabRecordSize, tab_fields>>(files, path,
-                                                                                  order, this_year);
+  return std::make_unique<SynchronetReader<kSynchronetTabRecordSize, synchronet_tab_fields>>(
+      files, path, order, this_year);
 }
 
 std::unique_ptr<UserBaseReader> open_synchronet_user_dat(InputFiles& files, const std::string& path,

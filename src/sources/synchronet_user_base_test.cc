@@ -16,6 +16,65 @@ using testing::all_slots;
 using testing::synchronet_dat_record;
 using testing::synchronet_tab_record;
 
+// What a decoded record says: nothing for a record that is not whole yet.
+struct DecodedCase {
+  const char* name;
+  std::string record;
+  bool whole;
+  bool counted;
+  std::optional<CalendarDate> birth_date;
+};
+
+void expect_decoded(const DecodedCase& c, const std::optional<SynchronetFields>& fields) {
+  ASSERT_EQ(fields.has_value(), c.whole) << c.name;
+  if (!fields) return;
+  const UserSlot slot = synchronet_slot(*fields, DateOrder::kMonthDayYear, 2026, 7);
+  EXPECT_EQ(slot.user_number, 7u) << c.name;
+  EXPECT_EQ(slot.counted, c.counted) << c.name;
+  EXPECT_EQ(slot.birth_date, c.birth_date) << c.name;
+}
+
+TEST(SynchronetUserTabTest, DecodesTheBirthDateAndFlagsFieldsOfALine) {
+  // Fields 0 to 11, the birth date (12), three more, the flags (16), then the rest.
+  const std::string before(12, '\t');
+  const DecodedCase cases[] = {
+      {"active", before + "19750314\t\t\t\t0\t\n", true, true, CalendarDate{1975, 3, 14}},
+      {"deleted", before + "19750314\t\t\t\t1\t\n", true, false, CalendarDate{1975, 3, 14}},
+      {"inactive", before + "03/14/75\t\t\t\t40\t\n", true, false, CalendarDate{1975, 3, 14}},
+      {"other flags", before + "\t\t\t\t8000\t\n", true, true, std::nullopt},
+      {"more fields", "Name\t" + std::string(11, '\t') + "19800101\t\t\t\t\tx\ty\t\n", true, true,
+       CalendarDate{1980, 1, 1}},
+      {"no line feed", before + "19750314\t\t\t\t0\t\t", false, false, std::nullopt},
+      {"sixteen fields", before + "19750314\t\t\t\t\n", false, false, std::nullopt},
+      {"blank", std::string(999, ' ') + "\n", false, false, std::nullopt},
+  };
+  for (const DecodedCase& c : cases) expect_decoded(c, synchronet_tab_fields(c.record));
+}
+
+TEST(SynchronetUserDatTest, DecodesTheFixedWidthFieldsOfARecord) {
+  // 338 bytes, the birth date's 8, 192 bytes, the flags' 8, the rest of 834.
+  const auto record = [](std::string_view birth, std::string_view flags) {
+    return std::string(338, ' ') + std::string(birth) + std::string(192, ' ') + std::string(flags) +
+           std::string(288, ' ');
+  };
+  const DecodedCase cases[] = {
+      {"active", record("19750314", "00000000"), true, true, CalendarDate{1975, 3, 14}},
+      {"deleted", record("19750314", "00000001"), true, false, CalendarDate{1975, 3, 14}},
+      {"ended by ETX",
+       record("03/14/75",
+              "\x03"
+              "0000041"),
+       true, true, CalendarDate{1975, 3, 14}},
+      {"ended by CR", record("xx\r\n\x03\x03\x03\x03", "40\x03\x03\x03\x03\x03\x03"), true, false,
+       std::nullopt},
+      {"blank", std::string(834, ' '), true, true, std::nullopt},
+  };
+  for (const DecodedCase& c : cases) {
+    ASSERT_EQ(c.record.size(), kSynchronetDatRecordSize) << c.name;
+    expect_decoded(c, synchronet_dat_fields(c.record));
+  }
+}
+
 TEST(SynchronetUserTabTest, CountsAccountsWithoutDeletedOrInactive) {
   FakePlatform platform;
   platform.files["user.tab"] =

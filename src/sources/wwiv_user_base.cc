@@ -10,14 +10,6 @@
 namespace quorbel {
 namespace {
 
-// The four bytes of a record the count needs.
-struct WwivUser {
-  std::uint8_t inact;
-  std::uint8_t month;
-  std::uint8_t day;
-  std::uint8_t year;
-};
-
 class WwivReader : public UserBaseReader {
  public:
   WwivReader(InputFiles& files, const std::string& path, std::size_t record_length) {
@@ -33,9 +25,7 @@ class WwivReader : public UserBaseReader {
     stream.next();  // record 0 holds no user
     for (std::uint64_t number = 1; number < records; ++number) {
       const std::string_view record = stream.next();
-      users_.push_back({byte_at(record, kWwivInactOffset), byte_at(record, kWwivBirthMonthOffset),
-                        byte_at(record, kWwivBirthDayOffset),
-                        byte_at(record, kWwivBirthYearOffset)});
+      users_.push_back(wwiv_user(record));
     }
   }
 
@@ -44,9 +34,7 @@ class WwivReader : public UserBaseReader {
   bool next(UserSlot& slot) override {
     if (handed_out_ == users_.size()) return false;
     const WwivUser& user = users_[handed_out_++];
-    slot.user_number = static_cast<std::uint32_t>(handed_out_);
-    slot.counted = (user.inact & (kWwivDeleted | kWwivInactive)) == 0;
-    slot.birth_date = wwiv_birth_date(user.month, user.day, user.year);
+    slot = wwiv_slot(user, static_cast<std::uint32_t>(handed_out_));
     return true;
   }
 
@@ -61,6 +49,19 @@ std::optional<CalendarDate> wwiv_birth_date(std::uint8_t month, std::uint8_t day
                                             std::uint8_t years_since_1900) {
   if (month == 0 && day == 0 && years_since_1900 == 0) return std::nullopt;
   return CalendarDate{1900 + years_since_1900, month, day};
+}
+
+WwivUser wwiv_user(std::string_view record) {
+  return {byte_at(record, kWwivInactOffset), byte_at(record, kWwivBirthMonthOffset),
+          byte_at(record, kWwivBirthDayOffset), byte_at(record, kWwivBirthYearOffset)};
+}
+
+UserSlot wwiv_slot(const WwivUser& user, std::uint32_t user_number) {
+  UserSlot slot;
+  slot.user_number = user_number;
+  slot.counted = (user.inact & (kWwivDeleted | kWwivInactive)) == 0;
+  slot.birth_date = wwiv_birth_date(user.month, user.day, user.year);
+  return slot;
 }
 
 std::unique_ptr<UserBaseReader> open_wwiv_users(InputFiles& files, const std::string& path,

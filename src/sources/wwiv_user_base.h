@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/files.h"
 #include "sources/user_base.h"
@@ -30,6 +31,19 @@ inline constexpr std::uint32_t kWwivLockWaitMilliseconds = 5000;
 // Month, day and years since 1900, each one byte; all three zero when unset.
 std::optional<CalendarDate> wwiv_birth_date(std::uint8_t month, std::uint8_t day,
                                             std::uint8_t years_since_1900);
+
+// The four bytes of a record the count needs, kept for every user between
+// the read under the lock and the pass.
+struct WwivUser {
+  std::uint8_t inact;
+  std::uint8_t month;
+  std::uint8_t day;
+  std::uint8_t year;
+};
+
+WwivUser wwiv_user(std::string_view record);
+// The account of `user_number`: counted unless deleted or inactive.
+UserSlot wwiv_slot(const WwivUser& user, std::uint32_t user_number);
 
 // Takes a shared lock, reads the few bytes of every `record_length`-byte
 // record it needs (at least kWwivShortestRecord) and lets the file go before

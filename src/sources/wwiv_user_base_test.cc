@@ -32,6 +32,34 @@ TEST(WwivUsersTest, BirthDateBytes) {
   }
 }
 
+TEST(WwivUsersTest, DecodesTheInactAndBirthDateBytesOfARecord) {
+  // inact at 576, then the birth date's month, day and years since 1900 at 630.
+  const auto record = [](std::uint8_t inact, std::string_view birth) {
+    std::string bytes(kWwivRecordSize, '\xFF');
+    bytes[kWwivInactOffset] = static_cast<char>(inact);
+    bytes.replace(kWwivBirthMonthOffset, 3, birth);
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::string record;
+    bool counted;
+    std::optional<CalendarDate> birth_date;
+  } cases[] = {
+      {"active", record(0x00, "\x03\x0E\x4B"), true, CalendarDate{1975, 3, 14}},
+      {"deleted", record(0x01, "\x03\x0E\x4B"), false, CalendarDate{1975, 3, 14}},
+      {"inactive", record(0x02, "\x01\x01\x64"), false, CalendarDate{2000, 1, 1}},
+      {"other bits", record(0xFC, std::string(3, '\0')), true, std::nullopt},
+      {"all zero", std::string(kWwivRecordSize, '\0'), true, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const UserSlot slot = wwiv_slot(wwiv_user(c.record), 9);
+    EXPECT_EQ(slot.user_number, 9u) << c.name;
+    EXPECT_EQ(slot.counted, c.counted) << c.name;
+    EXPECT_EQ(slot.birth_date, c.birth_date) << c.name;
+  }
+}
+
 TEST(WwivUsersTest, SkipsRecordZeroAndCountsActiveUsers) {
   FakePlatform platform;
   platform.files["user.lst"] =
