@@ -42,7 +42,7 @@ void BM_RecordPass(benchmark::State& state) {
   BenchPlatform platform;
   platform.files["USERS.DAT"] = user_file(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    Console console(platform);
+    Console console(platform, platform);
     Progress progress(console);
     const PassTally tally = tally_users(*open_users_dat(platform, "", platform.date), progress);
     console.finish();

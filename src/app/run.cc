@@ -258,7 +258,7 @@ int run(Platform& platform, const RunOptions& options) {
   try {
     try {
       // The console's buffers are the run's first allocations: inside, like all the others.
-      console.emplace(platform, options.quiet ? ConsoleMode::kQuiet : ConsoleMode::kShow);
+      console.emplace(platform, platform, options.quiet ? ConsoleMode::kQuiet : ConsoleMode::kShow);
       Progress progress(*console, options.dry_run);
       run_sequence(platform, progress, options, preview, board_text, facts);
     } catch (const std::bad_alloc&) {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/platform.h"
-
 namespace quorbel {
 namespace {
 
@@ -17,18 +15,19 @@ constexpr int kDisplayRows = 25;
 
 }  // namespace
 
-Console::Console(Platform& platform, ConsoleMode mode)
-    : platform_(platform),
+Console::Console(Terminal& terminal, Clock& clock, ConsoleMode mode)
+    : terminal_(terminal),
+      clock_(clock),
       quiet_(mode == ConsoleMode::kQuiet),
-      redirected_(quiet_ || !platform.stdout_is_terminal()),
+      redirected_(quiet_ || !terminal.stdout_is_terminal()),
       streaming_(redirected_ && !quiet_),
       display_(kDisplayColumns, kDisplayRows) {
   // Room for a whole block and the line that completes it, so that the
   // buffer is handed over before it ever has to grow.
   grow(2 * kOutputBlock);
   if (!redirected_) {
-    view_ = std::make_unique<TerminalView>(display_, platform_.terminal_size());
-    platform_.set_terminal_restore(TerminalView::restore_sequence());
+    view_ = std::make_unique<TerminalView>(display_, terminal_.terminal_size());
+    terminal_.set_terminal_restore(TerminalView::restore_sequence());
     append(TerminalView::start_sequence());
   }
 }
@@ -70,7 +69,7 @@ void Console::write_stream(std::string_view bytes) {
 }
 
 void Console::after_write() {
-  const std::uint64_t now = platform_.monotonic_milliseconds();
+  const std::uint64_t now = clock_.monotonic_milliseconds();
   if (now - last_frame_ms_ >= kFrameIntervalMs) {
     last_frame_ms_ = now;
     flush();
@@ -79,7 +78,7 @@ void Console::after_write() {
 
 void Console::hand_over() {
   if (used_ == 0) return;
-  platform_.write_stdout(std::string_view(pending_.get(), used_));
+  terminal_.write_stdout(std::string_view(pending_.get(), used_));
   used_ = 0;
 }
 

@@ -12,7 +12,8 @@
 
 #include "console/display.h"
 #include "console/terminal_view.h"
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/terminal.h"
 
 namespace quorbel {
 
@@ -25,7 +26,7 @@ enum class ConsoleMode {
 
 class Console {
  public:
-  explicit Console(Platform& platform, ConsoleMode mode = ConsoleMode::kShow);
+  Console(Terminal& terminal, Clock& clock, ConsoleMode mode = ConsoleMode::kShow);
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -111,7 +112,8 @@ class Console {
   void append_frame();
   void hand_over();
 
-  Platform& platform_;
+  Terminal& terminal_;
+  Clock& clock_;
   bool quiet_;
   bool redirected_;
   bool streaming_;  // redirected and not quiet: text goes out as plain lines

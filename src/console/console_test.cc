@@ -13,7 +13,7 @@ namespace {
 TEST(RedirectedConsoleTest, WritesPlainLinesWithTheFitRuleAndNoControl) {
   FakePlatform platform;
   {
-    Console console(platform);
+    Console console(platform, platform);
     console.clear_screen();
     console.set_colour(11, 0);
     console.write_line("Quorbel v1.1");
@@ -34,7 +34,7 @@ TEST(RedirectedConsoleTest, WritesPlainLinesWithTheFitRuleAndNoControl) {
 TEST(RedirectedConsoleTest, ControlBytesOfNamesAreWrittenAsQuestionMarks) {
   FakePlatform platform;
   {
-    Console console(platform);
+    Console console(platform, platform);
     console.write("Creating Ansi Screen: ");
     console.write_line(std::string("A\x1b]0;x\x07\r\n\t\x7f\x1f \x80\xff.ANS", 19));
     console.write_stream("\r\nFile not found\r\n");
@@ -46,7 +46,7 @@ TEST(RedirectedConsoleTest, ControlBytesOfNamesAreWrittenAsQuestionMarks) {
 
 TEST(RedirectedConsoleTest, OutputIsHandedOverInLargeBlocks) {
   FakePlatform platform;
-  Console console(platform);
+  Console console(platform, platform);
   for (int i = 0; i < 10000; ++i) console.write_line("Calculating age of user number 1234 ...");
   console.finish();
   EXPECT_EQ(platform.stdout_bytes.size(), 10000u * 41);
@@ -57,7 +57,7 @@ TEST(TerminalConsoleTest, ManyRewritesOfOneRowCostAFewFrames) {
   FakePlatform platform;
   platform.stdout_terminal = true;
   platform.clock_step_ms = 0;  // the whole pass happens within one frame interval
-  Console console(platform);
+  Console console(platform, platform);
   console.clear_screen();
   for (int record = 1; record <= 16383; ++record) {
     console.move_cursor(5, 1);
@@ -75,7 +75,7 @@ TEST(TerminalConsoleTest, FramesFollowTheClock) {
   FakePlatform platform;
   platform.stdout_terminal = true;
   platform.clock_step_ms = 20;
-  Console console(platform);
+  Console console(platform, platform);
   console.clear_screen();
   console.write_line("one");
   const std::size_t frames = platform.stdout_writes;
@@ -86,7 +86,7 @@ TEST(TerminalConsoleTest, FramesFollowTheClock) {
 TEST(TerminalConsoleTest, ControlBytesAreDrawnAsGlyphs) {
   FakePlatform platform;
   platform.stdout_terminal = true;
-  Console console(platform);
+  Console console(platform, platform);
   console.clear_screen();
   console.write_line("A\x1b[2JB\x07");
   console.finish();

@@ -39,7 +39,7 @@ class ProgressTest : public testing::Test {
   }
 
   FakePlatform platform;
-  Console console{platform};
+  Console console{platform, platform};
   Progress progress{console};
   PassTally tally;
 };
@@ -72,7 +72,7 @@ TEST(ProgressAverageTest, AverageIsPrintedLikeEveryConsoleNumber) {
         // 2^24 + 1 rounds back to 2^24 after every addition.
         Case{{16777216, 1, 1, 1}, " 4194304 \r\nCalculating percentages ...\r\n"}}) {
     FakePlatform fresh;
-    Console fresh_console(fresh);
+    Console fresh_console(fresh, fresh);
     Progress fresh_progress(fresh_console);
     fresh_progress.show_average_age(derive_figures(tally_of_ages(c.ages)).average_age);
     fresh_console.flush();
@@ -118,7 +118,7 @@ TEST_F(ProgressTest, CountedRecordNumbersReadLikeConvertedOnes) {
 
 TEST(ProgressOfAPackageBaseTest, RedirectedShowsTheLastSlotOnceThenWhoIsLeftOut) {
   FakePlatform platform;
-  Console console(platform);
+  Console console(platform, platform);
   Progress progress(console);
   progress.start_pass(SourceKind::kPackageBase);
   std::vector<ListedSlot> slots = aged_slots({30, 40});
@@ -137,7 +137,7 @@ TEST(ProgressOfAPackageBaseTest, RedirectedShowsTheLastSlotOnceThenWhoIsLeftOut)
 TEST(ProgressOfAPackageBaseTest, TerminalShowsEverySlotOnItsRow) {
   FakePlatform platform;
   platform.stdout_terminal = true;
-  Console console(platform);
+  Console console(platform, platform);
   Progress progress(console);
   console.clear_screen();
   progress.start_pass(SourceKind::kPackageBase);
@@ -154,7 +154,7 @@ TEST(ProgressOnTerminalTest, RecordRowShowsTheLastRecordInItsColours) {
   FakePlatform platform;
   platform.stdout_terminal = true;
   platform.files["USERS.DAT"] = std::string(1000 * kUserRecordSize, '\0');
-  Console console(platform);
+  Console console(platform, platform);
   Progress progress(console);
   console.clear_screen();
   tally_users(*open_users_dat(platform, "", kToday), progress);
@@ -178,7 +178,7 @@ TEST(ProgressOnTerminalTest, RecordRowShowsTheLastRecordInItsColours) {
 TEST(ProgressOnTerminalTest, PercentagesLineCoversTheAverage) {
   FakePlatform platform;
   platform.stdout_terminal = true;
-  Console console(platform);
+  Console console(platform, platform);
   Progress progress(console);
   console.clear_screen();
   console.move_cursor(6, 1);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/display.h"
-#include "platform/platform.h"
+#include "platform/terminal.h"
 
 namespace quorbel {
 

@@ -1,7 +1,9 @@
 // The one door to the operating system: files, standard streams, the
 // terminal, the clock and signals. The logic receives a Platform and never
 // calls the OS itself, so tests can hand it a FakePlatform that injects faults.
-// The files of inputs are in files.h, all that the readers of users get.
+// Its facets have headers of their own: the input files (files.h), all that
+// the readers of users get; the terminal (terminal.h) and the clock (clock.h),
+// all that the console gets.
 #pragma once
 
 #include <cstddef>
@@ -14,15 +16,12 @@
 #include <vector>
 
 #include "common/calendar_date.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/read_only_database.h"
+#include "platform/terminal.h"
 
 namespace quorbel {
-
-struct TerminalSize {
-  int columns;
-  int rows;
-};
 
 // A screen file being replaced. Nothing is visible under the target's name
 // until commit(); destroying it uncommitted leaves the old file as it was.
@@ -34,7 +33,7 @@ class ReplacementFile {
   virtual void commit() = 0;
 };
 
-class Platform : public InputFiles {
+class Platform : public InputFiles, public Terminal, public Clock {
  public:
   // Starts replacing `path` safely: the new content goes to a temporary file
   // beside the target, created now so that refusals are reported before any
@@ -55,26 +54,13 @@ class Platform : public InputFiles {
   // Enters `path` as the working directory.
   virtual void change_directory(const std::string& path) = 0;
 
-  virtual CalendarDate local_date() = 0;
-  // The calendar date on this machine's clock at an instant, given in seconds
-  // since 1 January 1970 UTC.
-  virtual CalendarDate local_date_at(std::int64_t seconds_since_epoch) = 0;
-  virtual std::uint64_t monotonic_milliseconds() = 0;
-
-  virtual bool stdout_is_terminal() = 0;
   virtual bool stdin_is_terminal() = 0;
-  // The terminal's size at start; meaningful only when stdout is a terminal.
-  virtual TerminalSize terminal_size() = 0;
   virtual bool stderr_is_terminal() = 0;
-  // Writes bytes to standard output as they are (the console buffers them).
-  virtual void write_stdout(std::string_view bytes) = 0;
   // Writes lines ended by "\n" to standard error, each line end as the system writes it.
   virtual void write_stderr(std::string_view lines) = 0;
   // `path` as a full path for showing: a relative one behind the working directory,
   // or as it is when the working directory has no name any more.
   virtual std::string full_path(const std::string& path) = 0;
-  // Bytes that put the terminal back as it was (shown also by the interrupt handler).
-  virtual void set_terminal_restore(std::string_view bytes) = 0;
   // Pauses briefly, discards typed-ahead keys and waits for one key, unechoed.
   virtual void wait_for_key() = 0;
 };

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
+#include "common/calendar_date.h"
 #include "stats/age_groups.h"
 #include "stats/user_pass.h"
 
