@@ -25,6 +25,14 @@ void count_outcome(const BoardDirectory& board, int kilobytes,
       board.run_with(arguments, "exec 2>errors; ulimit -v " + std::to_string(kilobytes) + ";");
   SCOPED_TRACE(kilobytes);
   if (result.exit_status == 127) return;  // the loader itself found no room
+  // Just above that limit the loader may crash setting up the program's thread
+  // storage instead of refusing it: then not even the version can be printed,
+  // which no part of the run is needed for.
+  if (result.exit_status == 139 &&
+      board.run_with({"--version"}, "ulimit -v " + std::to_string(kilobytes) + ";").exit_status ==
+          139) {
+    return;
+  }
   if (result.exit_status == 7) {
     ++outcomes.out_of_memory;
     const bool reported =
