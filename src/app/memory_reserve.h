@@ -15,6 +15,8 @@ namespace quorbel {
 class MemoryReserve {
  public:
   MemoryReserve() {
+    // run() makes its reserve inside main's; cppcheck sees only one of them.
+    // cppcheck-suppress knownConditionTrueFalse
     if (holders_++ > 0) return;
     // As large as can be had: where the heap is nearly gone even the runtime's own
     // emergency pool for exceptions may be missing, and a little still lets one be thrown.
@@ -25,6 +27,7 @@ class MemoryReserve {
     std::set_new_handler(&give_back);
   }
   ~MemoryReserve() {
+    // cppcheck-suppress knownConditionTrueFalse
     if (--holders_ > 0) return;
     std::set_new_handler(nullptr);
     std::free(reserve_);

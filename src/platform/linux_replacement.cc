@@ -11,8 +11,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/linux_interrupt_guard.h"
 #include "platform/linux_errors.h"
+#include "platform/linux_interrupt_guard.h"
 
 namespace quorbel {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "platform/windows_interrupt_guard.h"
 #include "platform/windows_errors.h"
+#include "platform/windows_interrupt_guard.h"
 #include "platform/windows_paths.h"
 #include "platform/windows_platform.h"
 

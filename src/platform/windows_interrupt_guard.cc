@@ -2,11 +2,12 @@
 // handler on a thread of its own: it waits on the lock that every
 // InterruptHold takes, so a file is never created or renamed without it
 // knowing, then tidies up and ends the process.
+#include "platform/windows_interrupt_guard.h"
+
 #include <windows.h>
 
 #include <cstring>
 
-#include "platform/windows_interrupt_guard.h"
 #include "platform/windows_console.h"
 
 namespace quorbel {

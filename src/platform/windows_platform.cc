@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
-#include "platform/windows_interrupt_guard.h"
 #include "platform/windows_console.h"
+#include "platform/windows_interrupt_guard.h"
 
 namespace quorbel {
 
