@@ -135,6 +135,12 @@ constexpr PairRow kPairRows[] = {
      "this build of quorbel was made without SQLite, so it reads no SQLite user base", ""},
     {FailureSite::kReadUserRecord, Failure::kTypeMismatch,
      "it is not a user base of the kind named", "check the FORMAT given with --users"},
+    // A database base: a writer that held it, or kept changing it, past the waiting time.
+    {FailureSite::kReadUserRecord, Failure::kPermissionDenied,
+     "the BBS held it, or kept changing it, all the time it was tried",
+     "run quorbel again when the board is quieter"},
+    {FailureSite::kReadUserRecord, Failure::kOutOfMemory,
+     "reading it needed more memory than the run may take", ""},
     {FailureSite::kReadUserRecord, Failure::kInputPastEndOfFile, "it ends inside a record",
      "check that it is whole; a copy cut short by a full disk looks like this"},
     {FailureSite::kAgeTable, Failure::kSubscriptOutOfRange,

@@ -201,6 +201,11 @@ TEST(FailureExplanationTest, EachCauseNamesTheFileTheReasonAndTheRemedy) {
        user_base,
        "quorbel: could not read the user file /board/users.sqlite3: it is not a user base of "
        "the kind named\nquorbel: check the FORMAT given with --users\n"},
+      {"BaseHeldByTheBoard", RunFailure(Failure::kPermissionDenied, FailureSite::kReadUserRecord),
+       user_base,
+       "quorbel: could not read the user file /board/users.sqlite3: the BBS held it, or kept "
+       "changing it, all the time it was tried\nquorbel: run quorbel again when the board is "
+       "quieter\n"},
       {"NoFile",
        RunFailure(Failure::kOutOfMemory, FailureSite::kMemory),
        {},
