@@ -202,20 +202,24 @@ TEST_F(BulletinExportsTest, EachFileNamesItsLineOnlyWhenAskedAndFailsAtItsOwnSit
     std::string setup;  // shell commands run in the board directory first
     int exit_status;
     std::string report;
+    std::string explanation;  // standard error's first line, after the board's path
   };
   const Case cases[] = {
       {{"--utf8"},
        "mkdir AGES.utf8ans",
        75,
-       "Path/File access error in module QUORBL11 at address 1A3F:0440"},
+       "Path/File access error in module QUORBL11 at address 1A3F:0440",
+       "quorbel: could not make the UTF-8 bulletin @/AGES.utf8ans: it is a directory"},
       {{"--html", "nowhere/page.html"},
        "",
        76,
-       "Path not found in module QUORBL11 at address 1A3F:0450"},
+       "Path not found in module QUORBL11 at address 1A3F:0450",
+       "quorbel: could not make the web page @/nowhere/page.html: No such file or directory"},
       {{"--json", "USERS.DAT/x.json"},
        "",
        76,
-       "Path not found in module QUORBL11 at address 1A3F:0460"},
+       "Path not found in module QUORBL11 at address 1A3F:0460",
+       "quorbel: could not make the figures file @/USERS.DAT/x.json"},
   };
   for (const Case& c : cases) {
     BoardDirectory fresh;
@@ -227,6 +231,9 @@ TEST_F(BulletinExportsTest, EachFileNamesItsLineOnlyWhenAskedAndFailsAtItsOwnSit
     const RunResult result = fresh.run_with(c.arguments);
     EXPECT_EQ(result.exit_status, c.exit_status) << c.arguments.front();
     EXPECT_NE(result.output.find(c.report), std::string::npos) << result.output;
+    std::string explanation = c.explanation;
+    explanation.replace(explanation.find('@'), 1, fresh.path());
+    EXPECT_TRUE(result.errors.starts_with(explanation)) << result.errors;
     EXPECT_TRUE(fresh.temporary_files().empty()) << c.arguments.front();
   }
 }
