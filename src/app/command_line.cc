@@ -120,7 +120,7 @@ constexpr OptionRule extension_rule(std::string_view long_name, std::string_view
 
 // One row per option; --help lists them in this order. A new option is a new
 // row here and a field in RunOptions.
-constexpr std::array<OptionRule, 24> kOptionRules{{
+constexpr std::array<OptionRule, 25> kOptionRules{{
     {'C', "dir", "DIR", "run in DIR, as if started there", set_directory},
     {'\0', "no-wait", "", "never wait for a key after a failure", set_flag<&RunOptions::no_wait>},
     {'q', "quiet", "", "no banner or progress lines; failures still shown",
@@ -154,6 +154,8 @@ constexpr std::array<OptionRule, 24> kOptionRules{{
      set_text<&RunOptions::bottom_line>},
     {'\0', "output", "PATH", "for --bbs runs the bulletins' base (default ages)",
      set_text<&RunOptions::output>},
+    {'\0', "synchronet-logon", "", "put the bulletins in Synchronet's logon sequence",
+     set_flag<&RunOptions::synchronet_logon>},
     {'\0', "date-order", "ORDER", "MDY, DMY or YMD for typed Synchronet dates", set_date_order},
     {'\0', "dry-run", "", "read all, write nothing, name what it would write",
      set_flag<&RunOptions::dry_run>},
@@ -307,6 +309,14 @@ Refusal settle_board_options(CommandLine& line) {
       return std::string(name) + " goes with --bbs; without it QUORBEL.CFG gives the lines";
     }
     if (options.config_file) return std::string(name) + " and --config both give that line";
+  }
+  if (options.synchronet_logon &&
+      (options.board_package == nullptr || options.board_package->name != "synchronet")) {
+    return std::string("--synchronet-logon goes with --bbs synchronet:DIR");
+  }
+  if (options.synchronet_logon && (options.output || options.config_file)) {
+    return std::string("--synchronet-logon names the bulletins itself: leave out ") +
+           (options.output ? "--output" : "--config");
   }
   if (options.board_package == nullptr) return std::nullopt;
   if (options.user_base) return std::string("--bbs and --users both name the user base");

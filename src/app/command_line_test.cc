@@ -181,6 +181,9 @@ TEST(CommandLineTest, BoardOptionsThatCannotGoTogether) {
       {{"--bbs", "enigma:/e", "--plain-ext", "asc"}, "enigma would show a plain '.asc'"},
       {{"--bbs", "enigma:/e", "--plain-ext", "BBS"}, "enigma would show a plain '.BBS'"},
       {{"--bbs", "wwiv:/w", "--plain-ext", "ANS"}, "name the same file '.ans'"},
+      {{"--synchronet-logon"}, "--synchronet-logon goes with --bbs synchronet:DIR"},
+      {{"--bbs", "mystic:/m", "--synchronet-logon"}, "--synchronet-logon goes with"},
+      {{"--bbs", "synchronet:/s", "--synchronet-logon", "--output", "x"}, "leave out --output"},
   };
   for (const auto& c : cases) {
     if (needs_missing_sqlite(c.arguments)) continue;

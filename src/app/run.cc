@@ -12,6 +12,7 @@
 #include "app/run_summary.h"
 #include "app/stop_sequence.h"
 #include "boards/board_files.h"
+#include "boards/synchronet_logon.h"
 #include "common/file_failure.h"
 #include "common/run_failure.h"
 #include "config/configuration.h"
@@ -138,7 +139,11 @@ RunPlan plan_run(Platform& platform, const RunOptions& options) {
   set_line(lines.bottom_line, plan.facts, options.bottom_line, "bottom line", "--bottom-line");
   if (options.second_line) lines.second_line = *options.second_line;
   // A bare name goes where the package shows display files; a path is taken as it is.
-  const std::string output = options.output.value_or(kBoardBulletinName);
+  std::string output = options.output.value_or(kBoardBulletinName);
+  if (options.synchronet_logon) {
+    output = synchronet_logon_name(platform, board.display_directory);
+    set_fact(plan.facts, {"logon slot", output, "the first logonN that is Quorbel's or free"});
+  }
   lines.screen_base =
       output.find('/') == std::string::npos ? board.display_directory + output : output;
   return plan;

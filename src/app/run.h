@@ -47,6 +47,8 @@ struct RunOptions {
   // Overrides the order of typed Synchronet dates that the configuration gives.
   std::optional<DateOrder> date_order;
   bool plain_screen = true;  // false: the ANSI bulletin alone
+  // With --bbs synchronet: the bulletins take a logonN slot of the logon sequence.
+  bool synchronet_logon = false;
 };
 
 // Returns the process's exit status: 0 after a complete run, the failure

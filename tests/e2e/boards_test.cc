@@ -122,6 +122,24 @@ TEST(BoardOptionsTest, LinesOutputAndConfigFromTheCommandLine) {
   EXPECT_TRUE(board.exists("out/ages.msg"));
 }
 
+TEST(BoardOptionsTest, SynchronetLogonSlotIsTakenOnceAndKept) {
+  BoardDirectory board;
+  const Installation bbs = install_board("synchronet", board.file("sbbs"));
+  board.write("sbbs/text/menu/LOGON1.ASC", "The sysop's own logon screen\r\n");
+  for (int night = 1; night <= 2; ++night) {
+    const RunResult result =
+        board.run_with({"-q", "--bbs", "synchronet:sbbs", "--synchronet-logon"});
+    ASSERT_EQ(result.exit_status, 0) << result.output << result.errors;
+    EXPECT_EQ(synchronet_menu_file(bbs.display_directory, "logon2", true), "logon2.ans") << night;
+    EXPECT_EQ(synchronet_menu_file(bbs.display_directory, "logon2", false), "logon2.asc");
+    EXPECT_EQ(synchronet_menu_file(bbs.display_directory, "logon3", true), "") << night;
+    EXPECT_EQ(board.read("sbbs/text/menu/LOGON1.ASC"), "The sysop's own logon screen\r\n");
+  }
+  EXPECT_EQ(four_callers_differ(board.read("sbbs/text/menu/logon2.asc")), "");
+  EXPECT_FALSE(board.exists("sbbs/text/menu/ages.ans"));
+  EXPECT_EQ(board.run_with({"--bbs", "wwiv:sbbs", "--synchronet-logon"}).exit_status, 2);
+}
+
 TEST(BoardOptionsTest, EnigmaPlainBulletinOnlyWhereItIsNeverPicked) {
   if (!binary_reads_enigma()) GTEST_SKIP() << "no SQLite";
   BoardDirectory board;
