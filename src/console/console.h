@@ -44,16 +44,11 @@ class Console {
       write_text(text, false);
     }
   }
-  void write_line(std::string_view text) {
-    if (streaming_) {
-      stream(text);
-      append("\r\n");
-      stream_column_ = 1;
-      if (used_ >= kOutputBlock) flush();
-    } else {
-      write_text(text, true);
-    }
-  }
+  void write_line(std::string_view text) { line(text, true); }
+  // A line of the program's own text, which holds no control byte: redirected,
+  // it skips the scan that texts from files and names get (the record pass
+  // writes one a record).
+  void write_own_line(std::string_view text) { line(text, false); }
   // Plain bytes with CR and LF (the failure report), no colour or cursor control.
   void write_stream(std::string_view bytes);
 
@@ -73,14 +68,24 @@ class Console {
   static constexpr int kStreamColumns = 80;
 
   // Redirected text keeps the fit rule in the columns it has written since the last line end.
-  void stream(std::string_view text) {
+  void stream(std::string_view text, bool scanned = true) {
     if (starts_new_line(stream_column_, text.size(), kStreamColumns)) {
       append("\r\n");
       stream_column_ = 1;
     }
     append(text);
-    printable(text.size());
+    if (scanned) printable(text.size());
     stream_column_ += static_cast<int>(text.size());
+  }
+  void line(std::string_view text, bool scanned) {
+    if (streaming_) {
+      stream(text, scanned);
+      append("\r\n");
+      stream_column_ = 1;
+      if (used_ >= kOutputBlock) flush();
+    } else {
+      write_text(text, true);
+    }
   }
   // The last `count` bytes appended with each control byte (below 32, and 127) as "?":
   // text comes from files and names, and an ESC or CR in a log, a mail or a tee

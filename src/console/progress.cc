@@ -77,7 +77,7 @@ void Progress::record_reached(int record_number) {
   const std::string_view line = record_line_.text_for(record_number);
   // Colours and rows do not show in a stream: the line goes out whole.
   if (console_.redirected()) {
-    console_.write_line(line);
+    console_.write_own_line(line);
     return;
   }
   console_.move_cursor(kRecordRow, 1);
