@@ -2,7 +2,8 @@
 # The end-to-end suite, built natively, run on the arm64 release binary (the
 # one `make package ARCH=arm64` ships) under qemu-aarch64. Left out: the
 # terminal (tmux) tests and the interruption tests, which start and signal the
-# binary themselves rather than through the runner; the unit suite runs
+# binary themselves rather than through the runner, and the recipe tests, which
+# start it through a shell exactly as a scheduler does; the unit suite runs
 # natively in `make test`. The binary links arm64 SQLite in, so the ENiGMA
 # tests run too.
 #
@@ -22,7 +23,7 @@ trap 'rm -f "$log"' EXIT
 loader=/usr/aarch64-linux-gnu/lib/ld-linux-aarch64.so.1
 QUORBEL_TEST_BINARY=$binary \
 QUORBEL_TEST_RUNNER="qemu-aarch64 $loader --library-path /usr/aarch64-linux-gnu/lib" \
-  build/quorbel_e2e_tests --gtest_brief=1 --gtest_filter='-*TerminalTest.*:*InterruptTest.*:MemoryLimitTest.*' |
+  build/quorbel_e2e_tests --gtest_brief=1 --gtest_filter='-*TerminalTest.*:*InterruptTest.*:MemoryLimitTest.*:RecipesTest.*' |
   tee "$log"
 # The package links SQLite in: the ENiGMA tests must have run, not skipped.
 ! grep -q 'built without SQLite' "$log" || { echo "$binary does not read ENiGMA user bases" >&2; exit 1; }
