@@ -205,7 +205,9 @@ TEST_F(PosixPlatformTest, ChangeDirectoryEntersOrRefuses) {
 TEST_F(PosixPlatformTest, DirectoryNamesListEveryEntryOnce) {
   ASSERT_EQ(mkdir(path("users").c_str(), 0755), 0);
   ASSERT_EQ(mkdir(path("users/sub").c_str(), 0755), 0);
-  for (const char* name : {"users/alice.json", "users/.hidden", "users/b\xE9" "b.json"})
+  for (const char* name : {"users/alice.json", "users/.hidden",
+                           "users/b\xE9"
+                           "b.json"})
     write(name, "{}");
   ASSERT_EQ(symlink("users", path("linked").c_str()), 0);
   auto sorted_names = [&](const std::string& directory) {
@@ -213,7 +215,10 @@ TEST_F(PosixPlatformTest, DirectoryNamesListEveryEntryOnce) {
     std::sort(names.begin(), names.end());
     return names;
   };
-  const std::vector<std::string> expected{".hidden", "alice.json", "b\xE9" "b.json", "sub"};
+  const std::vector<std::string> expected{".hidden", "alice.json",
+                                          "b\xE9"
+                                          "b.json",
+                                          "sub"};
   EXPECT_EQ(sorted_names(path("users")), expected);
   EXPECT_EQ(sorted_names(path("users/")), expected);
   // The board's own link to its own directory leads there.
