@@ -65,7 +65,8 @@ TEST(EnigmaBirthDateTest, ActiveAndLockedAccountsCount) {
   EXPECT_FALSE(enigma_counts_status(std::nullopt));
 }
 
-#ifdef QUORBEL_HAVE_SQLITE
+// Databases in board directories: POSIX only (the Windows build reads them in its end-to-end runs).
+#if defined(QUORBEL_HAVE_SQLITE) && !defined(_WIN32)
 
 // Hands the reader the database on disk, read by this system's reader.
 class DiskPlatform : public FakePlatform {

@@ -18,6 +18,8 @@ constexpr const char* kWindowsCases[] = {
     "RunTest.*",
     "WindowsTest.*",
     "TerminalTest.*",
+    "CommandLineTerminalTest.*",
+    "UserBasesTest.Enigma*",
     "UserBasesTest.Synchronet",
     "UserBasesTest.SynchronetBeforeVersion320",
     "UserBasesTest.Mystic",

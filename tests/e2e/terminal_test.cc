@@ -67,7 +67,7 @@ TEST(TerminalTest, CompleteRunLeavesRowsOneToNineAndTheCursorOnRowTen) {
 }
 
 TEST(TerminalTest, ControlBytesInAConfiguredNameAreDrawnNotObeyed) {
-  if (quorbel_binary().ends_with(".exe")) {
+  if (windows_build()) {
     GTEST_SKIP() << "Windows refuses such names before they are shown (WindowsTest)";
   }
   BoardDirectory board;

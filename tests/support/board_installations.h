@@ -20,8 +20,8 @@ struct Installation {
 // the package leaves out.
 Installation install_board(const std::string& layout, const std::string& root);
 
-// Whether the binary under test was built with SQLite: the Windows build and
-// any build without libsqlite3 refuse ENiGMA bases as a usage error.
+// Whether the binary under test was built with SQLite: a build without
+// libsqlite3 refuses ENiGMA bases as a usage error.
 bool binary_reads_enigma();
 
 // 1 January of the year that makes someone `age` today, whatever the day.
