@@ -82,4 +82,15 @@ void fail_with_windows_error(DWORD error) {
   throw FileError(file_fault_for_windows_error(error), false, system_text_for_windows_error(error));
 }
 
+void fail_to_open(const std::wstring& name, DWORD error, bool while_creating) {
+  // Windows answers "access denied" for a directory opened as a file.
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    throw FileError(FileFault::kNotRegularFile, while_creating);
+  }
+  throw FileError(file_fault_for_windows_error(error), while_creating,
+                  system_text_for_windows_error(error));
+}
+
 }  // namespace quorbel

@@ -26,11 +26,6 @@ constexpr int kTemporaryNameTries = 100;
 
 [[noreturn]] void fail(FileFault fault) { throw FileError(fault); }
 
-bool is_directory(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 class WindowsInputFile : public InputFile {
  public:
   WindowsInputFile(HANDLE handle, const std::string& path) : handle_(handle), path_(path) {}
@@ -90,15 +85,6 @@ std::unique_ptr<InputFile> regular_input(HANDLE handle, const std::string& path)
     fail(FileFault::kNotRegularFile);
   }
   return std::make_unique<WindowsInputFile>(handle, path);
-}
-
-[[noreturn]] void fail_to_open(const std::wstring& name, DWORD error, bool while_creating) {
-  // Windows answers "access denied" for a directory opened as a file.
-  if (error == ERROR_ACCESS_DENIED && is_directory(name)) {
-    throw FileError(FileFault::kNotRegularFile, while_creating);
-  }
-  throw FileError(file_fault_for_windows_error(error), while_creating,
-                  system_text_for_windows_error(error));
 }
 
 // Six random letters and digits; a name already taken is simply tried again.

@@ -22,6 +22,10 @@ class WindowsPlatform : public Platform {
   void finish_replacements() override {}
   void change_directory(const std::string& path) override;
   std::vector<std::string> directory_names(const std::string& path) override;
+  void read_database(const std::string& path, const std::vector<std::string>& plain_tables,
+                     const DatabaseReading& reading) override {
+    read_database_file(path, plain_tables, reading);
+  }
   CalendarDate local_date() override;
   CalendarDate local_date_at(std::int64_t seconds_since_epoch) override;
   std::uint64_t monotonic_milliseconds() override;

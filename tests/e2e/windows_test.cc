@@ -1,5 +1,6 @@
-// What only the Windows build meets: paths written the Windows way, code page
-// 437 names, and a bulletin that the board holds open or has made read-only.
+// What only the Windows build meets: paths written the Windows way (an ENiGMA
+// base's too), code page 437 names, and a bulletin that the board holds open
+// or has made read-only.
 // These run against quorbel.exe under wine (make test-windows) and skip for
 // any other binary.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <utility>
 
 #include "support/board_directory.h"
+#include "support/user_base_fixtures.h"
 
 namespace quorbel::testing {
 namespace {
@@ -100,6 +102,37 @@ TEST_F(WindowsTest, PathsWrittenTheWindowsWayReachTheSameFiles) {
     EXPECT_EQ(other.read("OUT/AGES.BBS"), board.read("AGES.BBS")) << c.name;
   }
 }
+
+#ifdef QUORBEL_HAVE_SQLITE
+// SQLite opens nothing itself: the base and the files beside it are found by
+// the rules every other file of the run is found by.
+TEST_F(WindowsTest, EnigmaBasesAreOpenedByTheWindowsPathRules) {
+  ASSERT_EQ(mkdir(board.file("DB").c_str(), 0755), 0);
+  ASSERT_EQ(write_enigma_database(board.file("DB/Users.sqlite3"),
+                                  {{1, "1980-01-01", "2"}, {2, "2001-06-30", "3"}}, true),
+            "");
+  const std::string database = board.read("DB/Users.sqlite3");
+  const RunResult plain = board.run_with({"--users", "enigma:DB/Users.sqlite3"});
+  ASSERT_EQ(plain.exit_status, 0) << plain.output;
+  const std::string bulletin = board.read("AGES.BBS");
+  const std::string paths[] = {
+      "DB\\Users.sqlite3",
+      "db\\USERS.SQLITE3",
+      on_drive_z(board.path()) + "\\DB\\Users.sqlite3",
+      "Z:" + board.path() + "/DB/Users.sqlite3",
+      "\\\\?\\" + on_drive_z(board.path()) + "\\DB\\Users.sqlite3",
+      ".\\DB\\..\\DB\\Users.sqlite3",
+  };
+  for (const std::string& path : paths) {
+    board.write("AGES.BBS", "old");
+    const RunResult result = board.run_with({"--users", "enigma:" + path});
+    EXPECT_EQ(result.exit_status, 0) << path << "\n" << result.output << result.errors;
+    EXPECT_EQ(board.read("AGES.BBS"), bulletin) << path;
+  }
+  EXPECT_EQ(board.read("DB/Users.sqlite3"), database);
+  EXPECT_EQ(board.listing("DB"), "Users.sqlite3\n") << "no file is made beside the base";
+}
+#endif
 
 TEST_F(WindowsTest, CodePage437NamesGetTheirOwnLetters) {
   board.write_configuration("Board", "",
