@@ -13,7 +13,8 @@ WINE ?= wine
 VERSION := $(shell sed -n 's/^project.quorbel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 .PHONY: all build build-asan deps test test-build unit-test demo clean format fuzz fuzz-build lint \
-  bench install package preview test-arm64 windows windows-tests windows-zip test-windows
+  bench install package preview test-arm64 windows windows-tests windows-zip test-windows \
+  test-windows-zip
 
 all: build
 
@@ -155,18 +156,19 @@ windows-tests: needs-build+windows+windows-test
 	$(call configure,$(WINDOWS_DIR),$(WINDOWS_FLAGS) -DQUORBEL_TESTS=ON)
 	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target quorbel quorbel_unit_tests quorbel_hold_file
 
-# The exe with what a sysop needs beside it, text files with CR LF line ends.
+# The exe with what a sysop needs beside it, text files with CR LF line ends:
+# the Windows README and the sample board (packaging/windows/, made with the
+# Linux build's help text and demo tool), the Task Scheduler task, the manual.
 # Every file shipped is checked: none is left out or empty, and the manual's
 # text is the manual (a missing man or col stops the target, not the page).
 WINDOWS_ZIP = quorbel-$(VERSION)-win64.zip
-windows-zip: windows
+windows-zip: windows build
 	rm -rf $(WINDOWS_DIR)/zip $(WINDOWS_ZIP)
 	mkdir -p $(WINDOWS_DIR)/zip
 	cp $(WINDOWS_DIR)/quorbel.exe $(WINDOWS_DIR)/zip/
-	sed 's/\r*$$/\r/' README.md > $(WINDOWS_DIR)/zip/README.TXT
+	sh tools/windows_zip_files.sh $(WINDOWS_DIR)/zip $(BUILD_DIR) $(VERSION)
 	sed 's/\r*$$/\r/' LICENSE > $(WINDOWS_DIR)/zip/LICENSE.TXT
-	cp examples/demo/QUORBEL.CFG $(WINDOWS_DIR)/zip/
-	MANWIDTH=78 man -l man/quorbel.1 > $(WINDOWS_DIR)/manual.txt
+	MANWIDTH=78 man -E ascii -l man/quorbel.1 > $(WINDOWS_DIR)/manual.txt
 	col -bx < $(WINDOWS_DIR)/manual.txt | sed 's/\r*$$/\r/' > $(WINDOWS_DIR)/zip/QUORBEL.TXT
 	@grep -q '^NAME' $(WINDOWS_DIR)/zip/QUORBEL.TXT || \
 	  { echo "make windows-zip: QUORBEL.TXT is not the manual page" >&2; exit 1; }
@@ -175,6 +177,10 @@ windows-zip: windows
 	cd $(WINDOWS_DIR)/zip && cmake -E tar cf ../$(WINDOWS_ZIP) --format=zip -- *
 	mv $(WINDOWS_DIR)/$(WINDOWS_ZIP) .
 	@echo "$(WINDOWS_ZIP):"; cd $(WINDOWS_DIR)/zip && ls
+
+# The zip as a sysop unpacks it: its files, its task, and its sample board run under wine.
+test-windows-zip: needs-windows-test windows-zip
+	bash tools/windows_zip_test.sh $(WINDOWS_ZIP) $(WINDOWS_DIR)
 
 # The Windows build under wine: the whole unit suite, then the end-to-end cases
 # that apply to a Windows program (tests/e2e/e2e_main.cc picks them for an
