@@ -18,7 +18,9 @@ constexpr const char* kWindowsCases[] = {
     "RunTest.*",
     "WindowsTest.*",
     "TerminalTest.*",
-    "CommandLineTerminalTest.*",
+    // The quiet report's explanation names the file as each system does.
+    "CommandLineTerminalTest.NoWaitEndsAFailedRunAtOnce",
+    "CommandLineTerminalTest.QuietCompleteRunLeavesTheTerminalUntouched",
     "UserBasesTest.Enigma*",
     "UserBasesTest.Synchronet",
     "UserBasesTest.SynchronetBeforeVersion320",
