@@ -50,7 +50,18 @@ done < <("$mingw" -E -x c++ -v - </dev/null 2>&1 |
 echo "clang-tidy over $(wc -l <<<"$windows_sources") files ($windows, MinGW)"
 tidy "$windows" "${mingw_arguments[@]}" <<<"$windows_sources"
 echo "cppcheck ($windows, MinGW)"
-cppcheck --project="$windows/compile_commands.json" --file-filter="$root/src/platform/windows_*" \
+# The MinGW build also compiles SQLite's amalgamation, which is made only when
+# that build runs: cppcheck is given our own sources' entries alone.
+ours=$(mktemp -d)
+trap 'rm -rf "$ours"' EXIT
+python3 - "$windows/compile_commands.json" "$ours/compile_commands.json" "$root/src/" <<'EOF'
+import json
+import sys
+
+entries = json.load(open(sys.argv[1]))
+json.dump([e for e in entries if e["file"].startswith(sys.argv[3])], open(sys.argv[2], "w"))
+EOF
+cppcheck --project="$ours/compile_commands.json" --file-filter="$root/src/platform/windows_*" \
   "${skipped[@]}" --platform=win64 -D_WIN32 --std=c++20 \
   --enable=warning,style,performance,portability "${suppressed[@]}" --inline-suppr \
   --error-exitcode=1 --quiet -j "$jobs"
