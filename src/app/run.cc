@@ -194,8 +194,8 @@ void run_sequence(Platform& platform, Progress& progress, const RunOptions& opti
     facts.users_dir = configuration.users_dir;
     facts.user_source = configuration.users_dir + "USERS.DAT";
   }
-  const std::unique_ptr<UserSource> users =
-      open_user_source(platform, plan.user_base, configuration.users_dir, today);
+  const std::unique_ptr<UserSource> users = open_user_source(
+      platform, platform, platform, plan.user_base, configuration.users_dir, today);
   progress.start_pass(users->kind());
   const PassTally tally = tally_users(*users, progress);
   progress.finish_pass(tally);

@@ -8,11 +8,11 @@
 namespace quorbel {
 namespace {
 
-std::optional<BoardFile> read_whole(Platform& platform, const std::string& path,
-                                    std::size_t largest, bool required) {
+std::optional<BoardFile> read_whole(InputFiles& files, const std::string& path, std::size_t largest,
+                                    bool required) {
   std::unique_ptr<InputFile> file;
   try {
-    file = platform.open_existing(path);
+    file = files.open_existing(path);
   } catch (const FileError& error) {
     const bool missing =
         error.fault() == FileFault::kNotFound || error.fault() == FileFault::kPathNotFound;
@@ -63,14 +63,14 @@ bool stays_within(std::string_view relative, int depth) {
 
 }  // namespace
 
-std::optional<BoardFile> read_board_file(Platform& platform, const std::string& path,
+std::optional<BoardFile> read_board_file(InputFiles& files, const std::string& path,
                                          std::size_t largest) {
-  return read_whole(platform, path, largest, false);
+  return read_whole(files, path, largest, false);
 }
 
-BoardFile read_required_board_file(Platform& platform, const std::string& path,
+BoardFile read_required_board_file(InputFiles& files, const std::string& path,
                                    std::size_t largest) {
-  return *read_whole(platform, path, largest, true);
+  return *read_whole(files, path, largest, true);
 }
 
 std::string board_path_named(const std::string& file, bool trusted, std::string_view key,

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "common/run_failure.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace quorbel {
 
@@ -25,11 +25,10 @@ struct BoardFile {
 // The whole of the settings file at `path`, or nothing when it is not there.
 // Any other refusal, a read fault or a file larger than `largest` bytes stops
 // the run, the file named in the failure's detail.
-std::optional<BoardFile> read_board_file(Platform& platform, const std::string& path,
+std::optional<BoardFile> read_board_file(InputFiles& files, const std::string& path,
                                          std::size_t largest);
 // The same for a file the package cannot run without; its absence stops the run too.
-BoardFile read_required_board_file(Platform& platform, const std::string& path,
-                                   std::size_t largest);
+BoardFile read_required_board_file(InputFiles& files, const std::string& path, std::size_t largest);
 
 // Where a path that a settings file names is resolved: against `base`, which
 // lies `depth` directories below the installation's root.

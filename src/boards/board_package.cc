@@ -50,18 +50,18 @@ bool competes_with_ansi(const BoardPackage& package, std::string_view extension)
   return false;
 }
 
-void settle_from_working_directory(Platform& platform, UserBaseSource& source) {
+void settle_from_working_directory(InputFiles& files, UserBaseSource& source) {
   switch (source.format) {
     case UserBaseFormat::kSynchronet:
     case UserBaseFormat::kSynchronetDat:
       if (!source.date_order) {
         source.date_order = synchronet_date_order_in_working_directory(
-            platform, source.format == UserBaseFormat::kSynchronetDat);
+            files, source.format == UserBaseFormat::kSynchronetDat);
       }
       break;
     case UserBaseFormat::kWwiv:
       if (!source.record_length) {
-        source.record_length = wwiv_record_length_in_working_directory(platform);
+        source.record_length = wwiv_record_length_in_working_directory(files);
       }
       break;
     case UserBaseFormat::kEnigma:

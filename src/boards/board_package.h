@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "boards/board_settings.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace quorbel {
 
@@ -25,7 +25,7 @@ struct BoardPackage {
   std::string_view competing_extensions;
   bool sauce;  // the package reads the width and font from a SAUCE record
   bool needs_sqlite;
-  BoardSettings (*read)(Platform& platform, const std::string& directory);
+  BoardSettings (*read)(InputFiles& files, const std::string& directory);
 };
 
 // The row named `name`, or null.
@@ -38,6 +38,6 @@ bool competes_with_ansi(const BoardPackage& package, std::string_view extension)
 // For --users: fills what the board's configuration in the working directory
 // says about reading `source` (Synchronet's date order, WWIV's record
 // length), where the command line left it open and the configuration is there.
-void settle_from_working_directory(Platform& platform, UserBaseSource& source);
+void settle_from_working_directory(InputFiles& files, UserBaseSource& source);
 
 }  // namespace quorbel

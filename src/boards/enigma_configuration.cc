@@ -52,9 +52,9 @@ BoardSettings enigma_board_from(std::string_view config_hjson, const std::string
   return board;
 }
 
-BoardSettings read_enigma_board(Platform& platform, const std::string& install) {
+BoardSettings read_enigma_board(InputFiles& files, const std::string& install) {
   const std::string file = board_path(with_final_slash(install), "config/config.hjson");
-  const BoardFile config = read_required_board_file(platform, file, kLargestConfig);
+  const BoardFile config = read_required_board_file(files, file, kLargestConfig);
   return enigma_board_from(config.bytes, file, install, config.trusted);
 }
 

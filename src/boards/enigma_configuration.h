@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "boards/board_settings.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace quorbel {
 
@@ -22,6 +22,6 @@ BoardSettings enigma_board_from(std::string_view config_hjson, const std::string
                                 const std::string& install, bool trusted = true);
 
 // The board whose installation directory is `install`.
-BoardSettings read_enigma_board(Platform& platform, const std::string& install);
+BoardSettings read_enigma_board(InputFiles& files, const std::string& install);
 
 }  // namespace quorbel

@@ -52,10 +52,10 @@ std::string mystic_theme_text_path(std::string_view bytes, std::string_view them
   fail_board_value(file, "FileName", "names no theme '" + std::string(theme) + "'");
 }
 
-BoardSettings read_mystic_board(Platform& platform, const std::string& root) {
+BoardSettings read_mystic_board(InputFiles& files, const std::string& root) {
   const std::string root_dir = with_final_slash(root);
   const std::string file = root_dir + "mystic.dat";
-  const BoardFile dat = read_required_board_file(platform, file, kMysticConfigSize + 1);
+  const BoardFile dat = read_required_board_file(files, file, kMysticConfigSize + 1);
   const MysticConfig config = parse_mystic_config(dat.bytes, file);
   BoardSettings board;
   board.board_name = config.board_name;
@@ -66,7 +66,7 @@ BoardSettings read_mystic_board(Platform& platform, const std::string& root) {
   board.user_base.path = data + "users.dat";
   board.facts.push_back({"user base", board.user_base.path, file + ": DataPath"});
   const std::string themes = data + "theme.dat";
-  const BoardFile theme_file = read_required_board_file(platform, themes, kLargestThemes);
+  const BoardFile theme_file = read_required_board_file(files, themes, kLargestThemes);
   board.display_directory = with_final_slash(
       board_path_named(themes, theme_file.trusted, "TextPath", {root_dir, 0},
                        mystic_theme_text_path(theme_file.bytes, kMysticDefaultTheme, themes)));

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "boards/board_settings.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace quorbel {
 
@@ -42,6 +42,6 @@ std::string mystic_theme_text_path(std::string_view bytes, std::string_view them
                                    const std::string& file);
 
 // The board whose Mystic root (where mystic.dat is) is `root`.
-BoardSettings read_mystic_board(Platform& platform, const std::string& root);
+BoardSettings read_mystic_board(InputFiles& files, const std::string& root);
 
 }  // namespace quorbel

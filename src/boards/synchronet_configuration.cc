@@ -95,15 +95,15 @@ struct ControlFiles {
   std::optional<BoardFile> main_cnf;
 };
 
-std::optional<ControlFiles> control_files_in(Platform& platform, const std::string& ctrl) {
-  ControlFiles files;
-  files.ctrl = ctrl;
-  files.main_ini = read_board_file(platform, ctrl + "main.ini", kLargestIni);
-  if (!files.main_ini) {
-    files.main_cnf = read_board_file(platform, ctrl + "main.cnf", kLargestMainCnf);
+std::optional<ControlFiles> control_files_in(InputFiles& files, const std::string& ctrl) {
+  ControlFiles control;
+  control.ctrl = ctrl;
+  control.main_ini = read_board_file(files, ctrl + "main.ini", kLargestIni);
+  if (!control.main_ini) {
+    control.main_cnf = read_board_file(files, ctrl + "main.cnf", kLargestMainCnf);
   }
-  if (!files.main_ini && !files.main_cnf) return std::nullopt;
-  return files;
+  if (!control.main_ini && !control.main_cnf) return std::nullopt;
+  return control;
 }
 
 }  // namespace
@@ -169,25 +169,25 @@ std::optional<std::string> synchronet_node_text_dir(std::string_view node_ini) {
   return std::string(*text_dir);
 }
 
-BoardSettings read_synchronet_board(Platform& platform, const std::string& directory) {
-  std::optional<ControlFiles> files =
-      control_files_in(platform, board_path(with_final_slash(directory), "ctrl/"));
-  if (!files) files = control_files_in(platform, with_final_slash(directory));
-  if (!files) {
+BoardSettings read_synchronet_board(InputFiles& files, const std::string& directory) {
+  std::optional<ControlFiles> control =
+      control_files_in(files, board_path(with_final_slash(directory), "ctrl/"));
+  if (!control) control = control_files_in(files, with_final_slash(directory));
+  if (!control) {
     throw RunFailure(Failure::kFileNotFound, FailureSite::kOpenBoardConfiguration,
                      "neither " + directory + "/ctrl/main.ini nor main.cnf is there (nor in " +
                          directory +
                          " itself): give Synchronet's installation or its ctrl directory");
   }
-  const std::string& ctrl = files->ctrl;
+  const std::string& ctrl = control->ctrl;
   BoardSettings board;
   std::string node_dir;
   SynchronetDateOrder order;
   std::string data_dir;
   std::string base_source;
-  if (files->main_ini) {
+  if (control->main_ini) {
     const std::string file = ctrl + "main.ini";
-    const SynchronetMainIni ini = parse_synchronet_main_ini(files->main_ini->bytes, file);
+    const SynchronetMainIni ini = parse_synchronet_main_ini(control->main_ini->bytes, file);
     // Every main.ini Synchronet writes names the board before its first section.
     if (!ini.name) fail_board_value(file, "name", "is missing: not a main.ini this version knows");
     board.board_name = *ini.name;
@@ -198,21 +198,21 @@ BoardSettings read_synchronet_board(Platform& platform, const std::string& direc
     node_dir = board_path(ctrl, "../node1/");
     board.user_base.format = UserBaseFormat::kSynchronet;
     board.user_base.path = board_path(
-        board_path_named(file, files->main_ini->trusted, "[dir] data", {ctrl, 1}, data_dir),
+        board_path_named(file, control->main_ini->trusted, "[dir] data", {ctrl, 1}, data_dir),
         "user/user.tab");
   } else {
     const std::string file = ctrl + "main.cnf";
-    const SynchronetMainCnf cnf = parse_synchronet_main_cnf(files->main_cnf->bytes, file);
+    const SynchronetMainCnf cnf = parse_synchronet_main_cnf(control->main_cnf->bytes, file);
     board.board_name = cnf.name;
     board.facts.push_back({"board name", cnf.name, file + ": name"});
     order = cnf.date_order;
     data_dir = cnf.data_dir;
     base_source = file + ": data_dir";
-    node_dir = board_path_named(file, files->main_cnf->trusted, "node path", {ctrl, 1},
+    node_dir = board_path_named(file, control->main_cnf->trusted, "node path", {ctrl, 1},
                                 cnf.first_node_dir);
     board.user_base.format = UserBaseFormat::kSynchronetDat;
     board.user_base.path = board_path(
-        board_path_named(file, files->main_cnf->trusted, "data_dir", {ctrl, 1}, data_dir),
+        board_path_named(file, control->main_cnf->trusted, "data_dir", {ctrl, 1}, data_dir),
         "user/user.dat");
   }
   board.user_base.date_order = order.order;
@@ -220,7 +220,7 @@ BoardSettings read_synchronet_board(Platform& platform, const std::string& direc
   board.facts.push_back({"user base", board.user_base.path, base_source});
 
   const std::string node_ini = board_path(node_dir, "node.ini");
-  const std::optional<BoardFile> node = read_board_file(platform, node_ini, kLargestIni);
+  const std::optional<BoardFile> node = read_board_file(files, node_ini, kLargestIni);
   const std::optional<std::string> text_dir =
       node ? synchronet_node_text_dir(node->bytes) : std::nullopt;
   const std::string text =
@@ -234,14 +234,14 @@ BoardSettings read_synchronet_board(Platform& platform, const std::string& direc
   return board;
 }
 
-std::optional<DateOrder> synchronet_date_order_in_working_directory(Platform& platform,
+std::optional<DateOrder> synchronet_date_order_in_working_directory(InputFiles& files,
                                                                     bool before_version_320) {
   if (before_version_320) {
-    if (const auto cnf = read_board_file(platform, "main.cnf", kLargestMainCnf)) {
+    if (const auto cnf = read_board_file(files, "main.cnf", kLargestMainCnf)) {
       return parse_synchronet_main_cnf(cnf->bytes, "main.cnf").date_order.order;
     }
   }
-  if (const auto ini = read_board_file(platform, "main.ini", kLargestIni)) {
+  if (const auto ini = read_board_file(files, "main.ini", kLargestIni)) {
     return parse_synchronet_main_ini(ini->bytes, "main.ini").date_order.order;
   }
   return std::nullopt;

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "boards/board_settings.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "sources/synchronet_birth_date.h"
 
 namespace quorbel {
@@ -47,11 +47,11 @@ SynchronetMainCnf parse_synchronet_main_cnf(std::string_view bytes, const std::s
 std::optional<std::string> synchronet_node_text_dir(std::string_view node_ini);
 
 // The board whose installation root or ctrl directory is `directory`.
-BoardSettings read_synchronet_board(Platform& platform, const std::string& directory);
+BoardSettings read_synchronet_board(InputFiles& files, const std::string& directory);
 
 // For --users: the date order of the board whose ctrl directory is the working
 // directory (main.ini, or main.cnf for a 3.19 user.dat); nothing when neither is there.
-std::optional<DateOrder> synchronet_date_order_in_working_directory(Platform& platform,
+std::optional<DateOrder> synchronet_date_order_in_working_directory(InputFiles& files,
                                                                     bool before_version_320);
 
 }  // namespace quorbel

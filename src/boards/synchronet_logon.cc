@@ -46,16 +46,16 @@ int synchronet_logon_slot(const std::vector<std::string>& names,
   return number;
 }
 
-std::string synchronet_logon_name(Platform& platform, const std::string& menu_directory) {
+std::string synchronet_logon_name(InputFiles& files, const std::string& menu_directory) {
   const std::vector<std::string> names =
       at_site(FailureSite::kOpenBoardConfiguration, FileStep::kOpenExisting,
-              [&] { return platform.directory_names(menu_directory); });
+              [&] { return files.directory_names(menu_directory); });
   auto holds_bulletin = [&](int number) {
     const std::string stem = "logon" + std::to_string(number) + ".";
     for (const std::string& name : names) {
       if (name.size() <= stem.size() || logon_number(name) != number) continue;
       try {
-        const std::unique_ptr<InputFile> file = platform.open_existing(menu_directory + name);
+        const std::unique_ptr<InputFile> file = files.open_existing(menu_directory + name);
         char head[2048];
         std::size_t got = 0;
         while (got < sizeof head) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace quorbel {
 
@@ -19,6 +19,6 @@ int synchronet_logon_slot(const std::vector<std::string>& names,
                           const std::function<bool(int)>& holds_bulletin);
 
 // "logonN" for the menu directory `menu_directory` of a board.
-std::string synchronet_logon_name(Platform& platform, const std::string& menu_directory);
+std::string synchronet_logon_name(InputFiles& files, const std::string& menu_directory);
 
 }  // namespace quorbel

@@ -63,12 +63,12 @@ WwivConfig parse_wwiv_config_dat(std::string_view bytes, const std::string& file
   return wwiv;
 }
 
-BoardSettings read_wwiv_board(Platform& platform, const std::string& root) {
+BoardSettings read_wwiv_board(InputFiles& files, const std::string& root) {
   const std::string root_dir = with_final_slash(root);
   const std::string json_file = root_dir + "config.json";
   const std::string dat_file = root_dir + "config.dat";
-  const std::optional<BoardFile> json = read_board_file(platform, json_file, kLargestJson);
-  const std::optional<BoardFile> dat = read_board_file(platform, dat_file, kLargestDat);
+  const std::optional<BoardFile> json = read_board_file(files, json_file, kLargestJson);
+  const std::optional<BoardFile> dat = read_board_file(files, dat_file, kLargestDat);
   if (!json && !dat) {
     throw RunFailure(
         Failure::kFileNotFound, FailureSite::kOpenBoardConfiguration,
@@ -101,8 +101,8 @@ BoardSettings read_wwiv_board(Platform& platform, const std::string& root) {
   return board;
 }
 
-std::optional<std::size_t> wwiv_record_length_in_working_directory(Platform& platform) {
-  const std::optional<BoardFile> dat = read_board_file(platform, "config.dat", kLargestDat);
+std::optional<std::size_t> wwiv_record_length_in_working_directory(InputFiles& files) {
+  const std::optional<BoardFile> dat = read_board_file(files, "config.dat", kLargestDat);
   if (!dat) return std::nullopt;
   return parse_wwiv_config_dat(dat->bytes, "config.dat").user_record_length;
 }

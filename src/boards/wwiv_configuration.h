@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "boards/board_settings.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace quorbel {
 
@@ -35,9 +35,9 @@ WwivConfig parse_wwiv_config_json(std::string_view text, const std::string& file
 WwivConfig parse_wwiv_config_dat(std::string_view bytes, const std::string& file);
 
 // The board whose WWIV root (where config.json or config.dat is) is `root`.
-BoardSettings read_wwiv_board(Platform& platform, const std::string& root);
+BoardSettings read_wwiv_board(InputFiles& files, const std::string& root);
 
 // For --users: the userreclen of config.dat in the working directory, when it is there.
-std::optional<std::size_t> wwiv_record_length_in_working_directory(Platform& platform);
+std::optional<std::size_t> wwiv_record_length_in_working_directory(InputFiles& files);
 
 }  // namespace quorbel

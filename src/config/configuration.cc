@@ -4,7 +4,7 @@
 
 #include "common/file_failure.h"
 #include "config/line_reader.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace quorbel {
 namespace {
@@ -23,9 +23,9 @@ Failure open_failure(FileFault fault) {
   }
 }
 
-std::unique_ptr<InputFile> open_configuration(Platform& platform, const std::string& path) {
+std::unique_ptr<InputFile> open_configuration(InputFiles& files, const std::string& path) {
   try {
-    return platform.open_existing(path);
+    return files.open_existing(path);
   } catch (const FileError& error) {
     throw RunFailure(open_failure(error.fault()), FailureSite::kOpenConfiguration,
                      refusal_context(error));
@@ -64,8 +64,8 @@ void require_trusted_paths(const InputFile& file, const std::string& name,
 
 }  // namespace
 
-Configuration read_configuration(Platform& platform, const std::string& path) {
-  const std::unique_ptr<InputFile> file = open_configuration(platform, path);
+Configuration read_configuration(InputFiles& files, const std::string& path) {
+  const std::unique_ptr<InputFile> file = open_configuration(files, path);
   LineReader reader(*file, path);
   Configuration configuration;
   configuration.board_name = reader.read_line();

@@ -5,7 +5,7 @@
 
 namespace quorbel {
 
-class Platform;
+class InputFiles;
 
 // The configuration's name in the current directory.
 inline constexpr const char* kConfigurationFile = "QUORBEL.CFG";
@@ -27,6 +27,6 @@ struct Configuration {
 
 // Opens `path` (QUORBEL.CFG in the current directory unless --config names
 // another), reads its first six lines and closes it.
-Configuration read_configuration(Platform& platform, const std::string& path = kConfigurationFile);
+Configuration read_configuration(InputFiles& files, const std::string& path = kConfigurationFile);
 
 }  // namespace quorbel

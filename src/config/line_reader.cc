@@ -4,7 +4,7 @@
 
 #include "common/file_failure.h"
 #include "common/run_failure.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace quorbel {
 namespace {

@@ -36,10 +36,8 @@ void open_standard_descriptors() {
 
 }  // namespace
 
-PosixPlatform::PosixPlatform()
-    : stdout_terminal_(isatty(STDOUT_FILENO) == 1),
-      stdin_terminal_(isatty(STDIN_FILENO) == 1),
-      stderr_terminal_(isatty(STDERR_FILENO) == 1) {
+PosixPlatform::PosixPlatform() {
+  streams_ = {isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1, isatty(STDERR_FILENO) == 1};
   install_interrupt_handlers();
 }
 

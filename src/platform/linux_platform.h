@@ -7,11 +7,11 @@
 #endif
 
 #include "platform/linux_replacement.h"
-#include "platform/platform.h"
+#include "platform/standard_streams.h"
 
 namespace quorbel {
 
-class PosixPlatform : public Platform {
+class PosixPlatform : public StandardStreamsPlatform {
  public:
   // Installs the interrupt handlers.
   PosixPlatform();
@@ -31,9 +31,6 @@ class PosixPlatform : public Platform {
   CalendarDate local_date() override;
   CalendarDate local_date_at(std::int64_t seconds_since_epoch) override;
   std::uint64_t monotonic_milliseconds() override;
-  bool stdout_is_terminal() override { return stdout_terminal_; }
-  bool stdin_is_terminal() override { return stdin_terminal_; }
-  bool stderr_is_terminal() override { return stderr_terminal_; }
   TerminalSize terminal_size() override;
   void write_stdout(std::string_view bytes) override;
   void write_stderr(std::string_view lines) override;
@@ -46,9 +43,6 @@ class PosixPlatform : public Platform {
   std::unique_ptr<InputFile> open_or_create_file(const std::string& path);
   void enter_directory(const std::string& path);
 
-  bool stdout_terminal_;
-  bool stdin_terminal_;
-  bool stderr_terminal_;
   DirectorySyncs directory_syncs_;
 };
 

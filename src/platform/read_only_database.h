@@ -68,6 +68,18 @@ inline constexpr bool kDatabasesReadable = true;
 inline constexpr bool kDatabasesReadable = false;
 #endif
 
+// The databases a reader of users may read: all it gets of the platform's SQLite.
+class ReadOnlyDatabases {
+ public:
+  virtual ~ReadOnlyDatabases() = default;
+  // Reads the database at `path` without writing any of its files;
+  // `plain_tables` must be plain tables. Where the platform reads no
+  // databases, DatabaseFault::kUnsupported. Files are refused with FileErrors
+  // naming `path`.
+  virtual void read_database(const std::string& path, const std::vector<std::string>& plain_tables,
+                             const DatabaseReading& reading) = 0;
+};
+
 // Reads the database at `path` on this system: `plain_tables` must be plain tables
 // (no view, virtual table or trigger), else DatabaseFault::kNotPlainTable or, when
 // missing, kNotDatabase. Files are refused with FileErrors, as any input is.

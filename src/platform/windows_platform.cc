@@ -10,9 +10,9 @@ namespace quorbel {
 
 WindowsPlatform::WindowsPlatform() {
   install_interrupt_handlers();
-  stdout_terminal_ = take_over_console_output();
-  stdin_terminal_ = stdin_is_console();
-  stderr_terminal_ = stderr_is_console();
+  streams_.stdout_terminal = take_over_console_output();
+  streams_.stdin_terminal = stdin_is_console();
+  streams_.stderr_terminal = stderr_is_console();
 }
 
 WindowsPlatform::~WindowsPlatform() { restore_console(); }
@@ -60,7 +60,7 @@ void write_all(HANDLE output, std::string_view bytes) {
 }  // namespace
 
 void WindowsPlatform::write_stdout(std::string_view bytes) {
-  if (stdout_terminal_) {
+  if (streams_.stdout_terminal) {
     write_console(bytes);
     return;
   }

@@ -2,11 +2,11 @@
 // local clock, and a console control handler that tidies up an interrupted run.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/standard_streams.h"
 
 namespace quorbel {
 
-class WindowsPlatform : public Platform {
+class WindowsPlatform : public StandardStreamsPlatform {
  public:
   // Installs the console control handler and prepares the console, if any.
   WindowsPlatform();
@@ -29,9 +29,6 @@ class WindowsPlatform : public Platform {
   CalendarDate local_date() override;
   CalendarDate local_date_at(std::int64_t seconds_since_epoch) override;
   std::uint64_t monotonic_milliseconds() override;
-  bool stdout_is_terminal() override { return stdout_terminal_; }
-  bool stdin_is_terminal() override { return stdin_terminal_; }
-  bool stderr_is_terminal() override { return stderr_terminal_; }
   TerminalSize terminal_size() override;
   void write_stdout(std::string_view bytes) override;
   void write_stderr(std::string_view lines) override;
@@ -44,10 +41,6 @@ class WindowsPlatform : public Platform {
   std::unique_ptr<InputFile> open_or_create_file(const std::string& path);
   std::unique_ptr<ReplacementFile> begin_replacement_file(const std::string& path);
   void enter_directory(const std::string& path);
-
-  bool stdout_terminal_;
-  bool stdin_terminal_;
-  bool stderr_terminal_;
 };
 
 // InputFile::try_shared_lock on the file handle `handle`.

@@ -10,13 +10,13 @@
 namespace quorbel {
 namespace {
 
-void replace_screen(Platform& platform, const std::string& path, const Configuration& configuration,
-                    const GroupTable& groups, const AnsiPalette& palette,
-                    const std::optional<CalendarDate>& sauce_date) {
+void replace_screen(ReplacementFiles& replacements, const std::string& path,
+                    const Configuration& configuration, const GroupTable& groups,
+                    const AnsiPalette& palette, const std::optional<CalendarDate>& sauce_date) {
   // Created first, so that a refused file is reported before a layout failure.
   const std::unique_ptr<ReplacementFile> file =
       at_site(FailureSite::kCreateScreen, FileStep::kCreate,
-              [&] { return platform.begin_replacement(path); });
+              [&] { return replacements.begin_replacement(path); });
   std::string screen = compose_screen(configuration, groups, palette);
   if (sauce_date) append_sauce(screen, configuration.board_name, *sauce_date);
   at_site(FailureSite::kWriteScreen, FileStep::kWrite, [&] {
@@ -27,21 +27,21 @@ void replace_screen(Platform& platform, const std::string& path, const Configura
 
 }  // namespace
 
-void write_ansi_screen(Platform& platform, const std::string& path,
+void write_ansi_screen(ReplacementFiles& replacements, const std::string& path,
                        const Configuration& configuration, const GroupTable& groups,
                        const AnsiPalette& palette, const std::optional<CalendarDate>& sauce_date) {
-  replace_screen(platform, path, configuration, groups, palette, sauce_date);
+  replace_screen(replacements, path, configuration, groups, palette, sauce_date);
 }
 
-void write_plain_screen(Platform& platform, const std::string& path,
+void write_plain_screen(ReplacementFiles& replacements, const std::string& path,
                         const Configuration& configuration, const GroupTable& groups) {
-  replace_screen(platform, path, configuration, groups, plain_palette(), std::nullopt);
+  replace_screen(replacements, path, configuration, groups, plain_palette(), std::nullopt);
 }
 
-void write_bulletin_file(Platform& platform, const std::string& path, std::string_view bytes,
-                         FailureSite site) {
+void write_bulletin_file(ReplacementFiles& replacements, const std::string& path,
+                         std::string_view bytes, FailureSite site) {
   const std::unique_ptr<ReplacementFile> file =
-      at_site(site, FileStep::kCreate, [&] { return platform.begin_replacement(path); });
+      at_site(site, FileStep::kCreate, [&] { return replacements.begin_replacement(path); });
   at_site(site, FileStep::kWrite, [&] {
     file->write(bytes);
     file->commit();

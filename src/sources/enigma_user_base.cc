@@ -24,7 +24,7 @@ int digits_at(std::string_view text, std::size_t position, std::size_t count) {
 
 }  // namespace
 
-std::optional<CalendarDate> enigma_birth_date(std::string_view text, Platform& platform) {
+std::optional<CalendarDate> enigma_birth_date(std::string_view text, Clock& clock) {
   const int year = digits_at(text, 0, 4);
   const int month = digits_at(text, 5, 2);
   const int day = digits_at(text, 8, 2);
@@ -42,7 +42,7 @@ std::optional<CalendarDate> enigma_birth_date(std::string_view text, Platform& p
   }
   const std::int64_t instant =
       days_since_epoch(written) * kSecondsPerDay + hours * 3600 + minutes * 60 + seconds;
-  return platform.local_date_at(instant);
+  return clock.local_date_at(instant);
 }
 
 bool enigma_counts_status(std::optional<std::int64_t> account_status) {
@@ -53,10 +53,10 @@ bool enigma_counts_status(std::optional<std::int64_t> account_status) {
 }
 
 UserSlot enigma_user_slot(std::int64_t id, std::optional<std::string_view> birth_date,
-                          std::optional<std::int64_t> account_status, Platform& platform) {
+                          std::optional<std::int64_t> account_status, Clock& clock) {
   UserSlot slot;
   slot.user_number = id > 0 && id <= UINT32_MAX ? static_cast<std::uint32_t>(id) : 0;
-  if (birth_date) slot.birth_date = enigma_birth_date(*birth_date, platform);
+  if (birth_date) slot.birth_date = enigma_birth_date(*birth_date, clock);
   slot.counted = enigma_counts_status(account_status);
   return slot;
 }
@@ -125,11 +125,11 @@ UserSlot user_slot(const StoredUser& user) {
 // handed out, so a BBS without write-ahead log is not kept waiting.
 class EnigmaReader : public UserBaseReader {
  public:
-  EnigmaReader(Platform& platform, const std::string& path) {
+  EnigmaReader(ReadOnlyDatabases& databases, Clock& clock, const std::string& path) {
     try {
       at_site(FailureSite::kOpenUserFile, FileStep::kOpenExisting, [&] {
-        platform.read_database(path, {"user", "user_property"},
-                               [&](DatabaseSnapshot& snapshot) { read_users(snapshot, platform); });
+        databases.read_database(path, {"user", "user_property"},
+                                [&](DatabaseSnapshot& snapshot) { read_users(snapshot, clock); });
       });
     } catch (const DatabaseError& error) {
       fail_database(error.fault());
@@ -145,7 +145,7 @@ class EnigmaReader : public UserBaseReader {
   }
 
  private:
-  void read_users(DatabaseSnapshot& snapshot, Platform& platform) {
+  void read_users(DatabaseSnapshot& snapshot, Clock& clock) {
     users_.clear();
     snapshot.query(kCountQuery, [&](const DatabaseRow& row) {
       const std::int64_t users = row.integer(0);
@@ -157,7 +157,7 @@ class EnigmaReader : public UserBaseReader {
       std::optional<std::int64_t> status;
       if (!row.is_null(2)) status = row.integer(2);
       checked_slot_count(users_.size() + 1);
-      users_.push_back(stored_user(enigma_user_slot(row.integer(0), birth_date, status, platform)));
+      users_.push_back(stored_user(enigma_user_slot(row.integer(0), birth_date, status, clock)));
     });
   }
 
@@ -167,8 +167,9 @@ class EnigmaReader : public UserBaseReader {
 
 }  // namespace
 
-std::unique_ptr<UserBaseReader> open_enigma_users(Platform& platform, const std::string& path) {
-  return std::make_unique<EnigmaReader>(platform, path);
+std::unique_ptr<UserBaseReader> open_enigma_users(ReadOnlyDatabases& databases, Clock& clock,
+                                                  const std::string& path) {
+  return std::make_unique<EnigmaReader>(databases, clock, path);
 }
 
 }  // namespace quorbel

@@ -81,7 +81,7 @@ class EnigmaUsersTest : public ::testing::Test {
  protected:
   std::string path() const { return board_.file("user.sqlite3"); }
   std::vector<UserSlot> read_all() {
-    const auto reader = open_enigma_users(platform_, path());
+    const auto reader = open_enigma_users(platform_, platform_, path());
     return all_slots(*reader);
   }
 

@@ -88,8 +88,8 @@ std::string joined(const std::string& directory, const std::string& name) {
 
 class IniquityReader : public UserBaseReader {
  public:
-  IniquityReader(Platform& platform, std::string directory)
-      : platform_(platform), directory_(std::move(directory)), names_(user_file_names()) {}
+  IniquityReader(InputFiles& files, Clock& clock, std::string directory)
+      : files_(files), clock_(clock), directory_(std::move(directory)), names_(user_file_names()) {}
 
   std::uint64_t slot_count() const override { return names_.size(); }
 
@@ -108,7 +108,7 @@ class IniquityReader : public UserBaseReader {
       if (!user.is_object) fail_foreign_base();
     }
     slot.counted = true;
-    if (user.birth_date) slot.birth_date = enigma_birth_date(*user.birth_date, platform_);
+    if (user.birth_date) slot.birth_date = enigma_birth_date(*user.birth_date, clock_);
     return true;
   }
 
@@ -116,7 +116,7 @@ class IniquityReader : public UserBaseReader {
   // The user files of the directory, in name order.
   std::vector<std::string> user_file_names() const {
     std::vector<std::string> names = at_site(FailureSite::kOpenUserFile, FileStep::kOpenExisting,
-                                             [&] { return platform_.directory_names(directory_); });
+                                             [&] { return files_.directory_names(directory_); });
     std::erase_if(names, [](const std::string& name) { return !is_iniquity_user_file(name); });
     std::sort(names.begin(), names.end());
     checked_slot_count(names.size());
@@ -128,7 +128,7 @@ class IniquityReader : public UserBaseReader {
     const std::unique_ptr<InputFile> file = at_site(
         FailureSite::kOpenUserFile, FileStep::kOpenExisting, [&]() -> std::unique_ptr<InputFile> {
           try {
-            return platform_.open_existing(path);
+            return files_.open_existing(path);
           } catch (const FileError& error) {
             if (error.fault() == FileFault::kNotFound) return nullptr;
             throw;
@@ -146,7 +146,8 @@ class IniquityReader : public UserBaseReader {
     return true;
   }
 
-  Platform& platform_;
+  InputFiles& files_;
+  Clock& clock_;
   std::string directory_;
   std::vector<std::string> names_;
   std::size_t read_ = 0;
@@ -180,9 +181,9 @@ bool is_iniquity_user_file(std::string_view name) {
   });
 }
 
-std::unique_ptr<UserBaseReader> open_iniquity_users(Platform& platform,
+std::unique_ptr<UserBaseReader> open_iniquity_users(InputFiles& files, Clock& clock,
                                                     const std::string& directory) {
-  return std::make_unique<IniquityReader>(platform, directory);
+  return std::make_unique<IniquityReader>(files, clock, directory);
 }
 
 }  // namespace quorbel

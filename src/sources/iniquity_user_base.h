@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/files.h"
 #include "sources/user_base.h"
 #include "stats/calendar.h"
 
@@ -47,7 +48,7 @@ bool is_iniquity_user_file(std::string_view name);
 // file that is no JSON object is read once more (the board may be writing
 // it), then the base is foreign ("Type mismatch"). The birth date is ISO
 // 8601 text, read as ENiGMA's is. Only in builds where kIniquityReadable holds.
-std::unique_ptr<UserBaseReader> open_iniquity_users(Platform& platform,
+std::unique_ptr<UserBaseReader> open_iniquity_users(InputFiles& files, Clock& clock,
                                                     const std::string& directory);
 
 }  // namespace quorbel

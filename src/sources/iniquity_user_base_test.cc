@@ -74,7 +74,8 @@ TEST(IniquityUsersTest, EveryUserFileInNameOrder) {
   platform.files["users/old/dave.json"] = iniquity_user_file("dave", "1960-01-01");
   platform.utc_offset_seconds = -3600;  // the UTC time is the day before here
   for (const char* directory : {"users", "users/"}) {
-    const std::vector<UserSlot> slots = all_slots(*open_iniquity_users(platform, directory));
+    const std::vector<UserSlot> slots =
+        all_slots(*open_iniquity_users(platform, platform, directory));
     ASSERT_EQ(slots.size(), 3u) << directory;
     for (std::size_t i = 0; i < slots.size(); ++i) {
       EXPECT_EQ(slots[i].user_number, i + 1);
@@ -85,7 +86,7 @@ TEST(IniquityUsersTest, EveryUserFileInNameOrder) {
     EXPECT_EQ(slots[2].birth_date, std::nullopt);
   }
   platform.directories.insert("empty");
-  EXPECT_EQ(open_iniquity_users(platform, "empty")->slot_count(), 0u);
+  EXPECT_EQ(open_iniquity_users(platform, platform, "empty")->slot_count(), 0u);
 }
 
 // Hands out other bytes for a user file from its second open on.
@@ -128,9 +129,9 @@ TEST(IniquityUsersTest, FilesChangingWhileTheDirectoryIsRead) {
     platform.path = "users/bob.json";
     platform.second = c.second;
     std::vector<UserSlot> slots;
-    EXPECT_EQ(
-        failure_number_of([&] { slots = all_slots(*open_iniquity_users(platform, "users")); }),
-        c.failure)
+    EXPECT_EQ(failure_number_of(
+                  [&] { slots = all_slots(*open_iniquity_users(platform, platform, "users")); }),
+              c.failure)
         << c.name;
     if (c.failure != 0) continue;
     ASSERT_EQ(slots.size(), 2u) << c.name;
@@ -141,7 +142,7 @@ TEST(IniquityUsersTest, FilesChangingWhileTheDirectoryIsRead) {
   FakePlatform platform;
   platform.files["users/alice.json"] = iniquity_user_file("alice", "1975-03-14");
   platform.files["users/bob.json"] = iniquity_user_file("bob", "1980-01-01");
-  const auto reader = open_iniquity_users(platform, "users");
+  const auto reader = open_iniquity_users(platform, platform, "users");
   platform.files.erase("users/bob.json");
   const std::vector<UserSlot> slots = all_slots(*reader);
   ASSERT_EQ(slots.size(), 2u);
@@ -174,7 +175,7 @@ TEST(IniquityUsersTest, RefusalsAreReportedAtTheUserFiles) {
     platform.fail(c.operation, c.path, c.fault);
     const std::string directory = std::string(c.path) == "elsewhere" ? "elsewhere" : "users";
     const std::optional<RunFailure> failure =
-        failure_of([&] { all_slots(*open_iniquity_users(platform, directory)); });
+        failure_of([&] { all_slots(*open_iniquity_users(platform, platform, directory)); });
     ASSERT_TRUE(failure) << c.name;
     EXPECT_EQ(failure->number(), static_cast<int>(c.failure)) << c.name;
     EXPECT_EQ(failure->site(), c.site) << c.name;
@@ -183,8 +184,9 @@ TEST(IniquityUsersTest, RefusalsAreReportedAtTheUserFiles) {
   FakePlatform platform;
   platform.files["users/huge.json"] =
       "{\"birthDate\": \"" + std::string(kIniquityLargestUserFile, ' ') + "\"}";
-  EXPECT_EQ(failure_number_of([&] { all_slots(*open_iniquity_users(platform, "users")); }),
-            static_cast<int>(Failure::kTypeMismatch));
+  EXPECT_EQ(
+      failure_number_of([&] { all_slots(*open_iniquity_users(platform, platform, "users")); }),
+      static_cast<int>(Failure::kTypeMismatch));
 }
 
 }  // namespace

@@ -66,40 +66,42 @@ UserBaseChoice parse_user_base_choice(std::string_view value) {
           "unknown user base format '" + std::string(name) + "' (" + known_format_names() + ")"};
 }
 
-std::unique_ptr<UserBaseReader> open_user_base_reader(Platform& platform,
+std::unique_ptr<UserBaseReader> open_user_base_reader(InputFiles& files,
+                                                      ReadOnlyDatabases& databases, Clock& clock,
                                                       const UserBaseSource& source,
                                                       const CalendarDate& today) {
   switch (source.format) {
     case UserBaseFormat::kSynchronet:
       return open_synchronet_user_tab(
-          platform, source.path, source.date_order.value_or(DateOrder::kMonthDayYear), today.year);
+          files, source.path, source.date_order.value_or(DateOrder::kMonthDayYear), today.year);
     case UserBaseFormat::kSynchronetDat:
       return open_synchronet_user_dat(
-          platform, source.path, source.date_order.value_or(DateOrder::kMonthDayYear), today.year);
+          files, source.path, source.date_order.value_or(DateOrder::kMonthDayYear), today.year);
     case UserBaseFormat::kEnigma:
-      return open_enigma_users(platform, source.path);
+      return open_enigma_users(databases, clock, source.path);
     case UserBaseFormat::kMystic:
-      return open_mystic_users(platform, source.path);
+      return open_mystic_users(files, source.path);
     case UserBaseFormat::kWwiv:
-      return open_wwiv_users(platform, source.path, source.record_length.value_or(kWwivRecordSize));
+      return open_wwiv_users(files, source.path, source.record_length.value_or(kWwivRecordSize));
     case UserBaseFormat::kRenegade:
-      return open_renegade_users(platform, source.path);
+      return open_renegade_users(files, source.path);
     case UserBaseFormat::kRemoteAccess:
-      return open_remoteaccess_users(platform, source.path, today.year);
+      return open_remoteaccess_users(files, source.path, today.year);
     case UserBaseFormat::kMaximus:
-      return open_maximus_users(platform, source.path);
+      return open_maximus_users(files, source.path);
     case UserBaseFormat::kIniquity:
-      return open_iniquity_users(platform, source.path);
+      return open_iniquity_users(files, clock, source.path);
   }
   return nullptr;
 }
 
-std::unique_ptr<UserSource> open_user_source(Platform& platform,
+std::unique_ptr<UserSource> open_user_source(InputFiles& files, ReadOnlyDatabases& databases,
+                                             Clock& clock,
                                              const std::optional<UserBaseSource>& user_base,
                                              const std::string& users_dir,
                                              const CalendarDate& today) {
-  if (!user_base) return open_users_dat(platform, users_dir, today);
-  return account_source(open_user_base_reader(platform, *user_base, today), today);
+  if (!user_base) return open_users_dat(files, users_dir, today);
+  return account_source(open_user_base_reader(files, databases, clock, *user_base, today), today);
 }
 
 }  // namespace quorbel

@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/read_only_database.h"
 #include "sources/synchronet_birth_date.h"
 #include "sources/user_base.h"
 #include "stats/calendar.h"
@@ -45,14 +47,17 @@ struct UserBaseChoice {
 
 UserBaseChoice parse_user_base_choice(std::string_view value);
 
-// Opens the reader of `source`; `today` settles two-digit years.
-std::unique_ptr<UserBaseReader> open_user_base_reader(Platform& platform,
+// Opens the reader of `source`; `today` settles two-digit years. The
+// databases and the clock serve the bases kept in SQLite or dated by instants.
+std::unique_ptr<UserBaseReader> open_user_base_reader(InputFiles& files,
+                                                      ReadOnlyDatabases& databases, Clock& clock,
                                                       const UserBaseSource& source,
                                                       const CalendarDate& today);
 
 // The users of a run: `user_base` when the command line names one, else the
 // board's users_dir + USERS.DAT.
-std::unique_ptr<UserSource> open_user_source(Platform& platform,
+std::unique_ptr<UserSource> open_user_source(InputFiles& files, ReadOnlyDatabases& databases,
+                                             Clock& clock,
                                              const std::optional<UserBaseSource>& user_base,
                                              const std::string& users_dir,
                                              const CalendarDate& today);

@@ -76,6 +76,11 @@ class FakePlatform : public Platform {
   std::unique_ptr<InputFile> open_or_create(const std::string& path) override;
   std::unique_ptr<ReplacementFile> begin_replacement(const std::string& path) override;
   void finish_replacements() override { ++finished_replacements; }
+  // Reads no databases; a test that needs one reads it from disk.
+  void read_database(const std::string&, const std::vector<std::string>&,
+                     const DatabaseReading&) override {
+    throw DatabaseError(DatabaseFault::kUnsupported);
+  }
   void change_directory(const std::string& path) override {
     check_fault(FakeOperation::kChangeDirectory, path);
     directories_entered.push_back(path);
