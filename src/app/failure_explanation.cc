@@ -4,7 +4,7 @@
 
 #include "common/shown_text.h"
 #include "config/configuration.h"
-#include "platform/platform.h"
+#include "platform/diagnostics.h"
 
 namespace quorbel {
 namespace {
@@ -259,8 +259,8 @@ std::string_view file_remedy(FileFault fault, FailureSite site) {
 
 class Explainer {
  public:
-  Explainer(const RunFailure& failure, const RunFacts& facts, Platform& platform)
-      : failure_(failure), context_(failure.context()), facts_(facts), platform_(platform) {}
+  Explainer(const RunFailure& failure, const RunFacts& facts, Diagnostics& diagnostics)
+      : failure_(failure), context_(failure.context()), facts_(facts), diagnostics_(diagnostics) {}
 
   std::string lines() {
     switch (context_.cause) {
@@ -318,7 +318,7 @@ class Explainer {
  private:
   // The file the failure concerns, in full; "" when there is none.
   std::string file() const {
-    if (!context_.path.empty()) return platform_.full_path(context_.path);
+    if (!context_.path.empty()) return diagnostics_.full_path(context_.path);
     switch (site_row(failure_.site()).role) {
       case FileRole::kNone:
         return {};
@@ -326,11 +326,12 @@ class Explainer {
         return facts_.directory;
       case FileRole::kConfiguration:
         return facts_.configuration.empty() ? std::string()
-                                            : platform_.full_path(facts_.configuration);
+                                            : diagnostics_.full_path(facts_.configuration);
       case FileRole::kUserSource:
-        return facts_.user_source.empty() ? std::string() : platform_.full_path(facts_.user_source);
+        return facts_.user_source.empty() ? std::string()
+                                          : diagnostics_.full_path(facts_.user_source);
       case FileRole::kScreen:
-        return facts_.screen.empty() ? std::string() : platform_.full_path(facts_.screen);
+        return facts_.screen.empty() ? std::string() : diagnostics_.full_path(facts_.screen);
     }
     return {};
   }
@@ -338,7 +339,7 @@ class Explainer {
   // "line 1 of /bbs/QUORBEL.CFG (the board name)", or what it is when no file gave it.
   std::string configured_line(const std::string& what) const {
     const std::string shown =
-        facts_.configuration.empty() ? std::string() : platform_.full_path(facts_.configuration);
+        facts_.configuration.empty() ? std::string() : diagnostics_.full_path(facts_.configuration);
     if (shown.empty()) return what;
     return "line " + std::to_string(context_.line) + " of " + shown + " (" + what + ")";
   }
@@ -391,8 +392,8 @@ class Explainer {
     std::string reason;
     if (context_.refused_step) {
       const RefusedStep& step = *context_.refused_step;
-      const std::string from = platform_.full_path(step.from);
-      const std::string to = platform_.full_path(step.to);
+      const std::string from = diagnostics_.full_path(step.from);
+      const std::string to = diagnostics_.full_path(step.to);
       if (step.link_in_shared_directory) {
         reason = "refused to follow " + to + ", a link owned by " + step.to_owner +
                  " in the shared directory " + from + " (owned by " + step.from_owner + ")";
@@ -421,7 +422,7 @@ class Explainer {
   const RunFailure& failure_;
   const FailureContext& context_;
   const RunFacts& facts_;
-  Platform& platform_;
+  Diagnostics& diagnostics_;
   std::string headline_;
   std::string remedy_;
 };
@@ -431,8 +432,8 @@ class Explainer {
 std::string_view site_step(FailureSite site) { return site_row(site).step; }
 
 std::string failure_explanation(const RunFailure& failure, const RunFacts& facts,
-                                Platform& platform) {
-  return Explainer(failure, facts, platform).lines();
+                                Diagnostics& diagnostics) {
+  return Explainer(failure, facts, diagnostics).lines();
 }
 
 }  // namespace quorbel

@@ -11,7 +11,7 @@
 
 namespace quorbel {
 
-class Platform;
+class Diagnostics;
 
 // What the run had taken in when it stopped: the files each step works on.
 struct RunFacts {
@@ -24,9 +24,9 @@ struct RunFacts {
 
 // "quorbel: " and what failed, on which file and why; then, where one is known,
 // a second "quorbel: " line with the remedy. Each line ends in "\n". Paths are
-// shown in full (platform.full_path) and every configured or system text safely.
+// shown in full (Diagnostics::full_path) and every configured or system text safely.
 std::string failure_explanation(const RunFailure& failure, const RunFacts& facts,
-                                Platform& platform);
+                                Diagnostics& diagnostics);
 
 // What the step at `site` was doing, e.g. "could not open the user file".
 std::string_view site_step(FailureSite site);

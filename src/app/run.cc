@@ -34,9 +34,10 @@ namespace {
 
 // The files only some runs write, after the two bulletins and in this order:
 // the figures file last, since it names the others.
-void write_optional_files(Platform& platform, Progress& progress, const RunOptions& options,
-                          const Configuration& configuration, const AnsiPalette& palette,
-                          BulletinFigures& figures, std::string& preview) {
+void write_optional_files(ReplacementFiles& replacements, Progress& progress,
+                          const RunOptions& options, const Configuration& configuration,
+                          const AnsiPalette& palette, BulletinFigures& figures,
+                          std::string& preview) {
   if (!options.utf8 && !options.web_page && !options.figures_file && !options.preview) return;
   const std::string ansi_screen = compose_screen(configuration, figures.groups, palette);
   const bool write = !options.dry_run;
@@ -44,29 +45,30 @@ void write_optional_files(Platform& platform, Progress& progress, const RunOptio
     const std::string path = configuration.screen_base + options.utf8_extension;
     progress.show_utf8_screen(path);
     if (write)
-      write_bulletin_file(platform, path, utf8_screen(ansi_screen), FailureSite::kUtf8Screen);
+      write_bulletin_file(replacements, path, utf8_screen(ansi_screen), FailureSite::kUtf8Screen);
     figures.files.push_back({"utf8", path});
   }
   if (options.web_page) {
     progress.show_web_page(*options.web_page);
     const std::string page = web_page(figures, ansi_screen);
-    if (write) write_bulletin_file(platform, *options.web_page, page, FailureSite::kWebPage);
+    if (write) write_bulletin_file(replacements, *options.web_page, page, FailureSite::kWebPage);
     figures.files.push_back({"html", *options.web_page});
   }
   if (options.figures_file) {
     progress.show_figures_file(*options.figures_file);
     const std::string json = figures_json(figures);
     if (write)
-      write_bulletin_file(platform, *options.figures_file, json, FailureSite::kFiguresFile);
+      write_bulletin_file(replacements, *options.figures_file, json, FailureSite::kFiguresFile);
   }
   if (options.preview) preview = utf8_screen(ansi_screen);
 }
 
-void enter_directory(Platform& platform, const RunOptions& options, RunFacts& facts) {
+void enter_directory(WorkingDirectory& working_directory, const RunOptions& options,
+                     RunFacts& facts) {
   if (options.directory) {
     facts.directory = *options.directory;
     at_site(FailureSite::kEnterDirectory, FileStep::kOpenExisting,
-            [&] { platform.change_directory(*options.directory); });
+            [&] { working_directory.change_directory(*options.directory); });
   }
 }
 
@@ -107,19 +109,19 @@ void set_line(std::string& line, std::vector<BoardFact>& facts,
   }
 }
 
-RunPlan plan_run(Platform& platform, const RunOptions& options) {
+RunPlan plan_run(InputFiles& files, const RunOptions& options) {
   RunPlan plan;
   if (options.board_package == nullptr) {
     plan.configuration =
-        read_configuration(platform, options.config_file.value_or(kConfigurationFile));
+        read_configuration(files, options.config_file.value_or(kConfigurationFile));
     plan.user_base = options.user_base;
     if (plan.user_base) {
       plan.user_base->date_order = options.date_order;
-      settle_from_working_directory(platform, *plan.user_base);
+      settle_from_working_directory(files, *plan.user_base);
     }
     return plan;
   }
-  BoardSettings board = options.board_package->read(platform, options.board_directory);
+  BoardSettings board = options.board_package->read(files, options.board_directory);
   plan.facts = std::move(board.facts);
   if (options.date_order) {
     board.user_base.date_order = options.date_order;
@@ -129,7 +131,7 @@ RunPlan plan_run(Platform& platform, const RunOptions& options) {
   plan.user_base = board.user_base;
   Configuration& lines = plan.configuration;
   if (options.config_file) {
-    lines = read_configuration(platform, *options.config_file);
+    lines = read_configuration(files, *options.config_file);
     set_line_facts(plan, *options.config_file);
     return plan;
   }
@@ -141,7 +143,7 @@ RunPlan plan_run(Platform& platform, const RunOptions& options) {
   // A bare name goes where the package shows display files; a path is taken as it is.
   std::string output = options.output.value_or(kBoardBulletinName);
   if (options.synchronet_logon) {
-    output = synchronet_logon_name(platform, board.display_directory);
+    output = synchronet_logon_name(files, board.display_directory);
     set_fact(plan.facts, {"logon slot", output, "the first logonN that is Quorbel's or free"});
   }
   lines.screen_base =
@@ -244,9 +246,9 @@ void run_sequence(Platform& platform, Progress& progress, const RunOptions& opti
 
 // With no console there is no screen to keep tidy: the report goes out as it is,
 // once the console's freed memory lets it be composed at all.
-void report_without_console(Platform& platform, const RunFailure& failure) {
+void report_without_console(Terminal& terminal, const RunFailure& failure) {
   try {
-    platform.write_stdout(failure_report(failure));
+    terminal.write_stdout(failure_report(failure));
   } catch (const std::bad_alloc&) {
     // The exit status still tells the failure.
   }
@@ -272,10 +274,10 @@ int run(Platform& platform, const RunOptions& options) {
     }
   } catch (const RunFailure& failure) {
     if (console) {
-      stop_run(platform, *console, failure, facts, !options.no_wait);
+      stop_run(platform, platform, platform, *console, failure, facts, !options.no_wait);
     } else {
       report_without_console(platform, failure);
-      explain_failure(platform, failure, facts, options.quiet);
+      explain_failure(platform, platform, failure, facts, options.quiet);
     }
     // run_sequence may have filled it before the failure; cppcheck does not see that.
     // cppcheck-suppress knownConditionTrueFalse

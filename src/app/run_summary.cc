@@ -2,11 +2,11 @@
 
 #include "common/number_format.h"
 #include "common/shown_text.h"
-#include "platform/platform.h"
+#include "platform/diagnostics.h"
 
 namespace quorbel {
 
-std::string run_summary(Platform& platform, const RunSummary& summary) {
+std::string run_summary(Diagnostics& diagnostics, const RunSummary& summary) {
   const LeftOut& left_out = summary.left_out;
   const std::uint64_t left_out_count = left_out.not_counted + left_out.no_birth_date;
   std::string line = "counted " + std::to_string(summary.users) +
@@ -18,8 +18,8 @@ std::string run_summary(Platform& platform, const RunSummary& summary) {
   }
   line += ", average age " + count_text(summary.average_age) +
           (summary.dry_run ? "; a dry run: would write " : "; wrote ") +
-          platform.full_path(summary.ansi_path);
-  if (!summary.plain_path.empty()) line += " and " + platform.full_path(summary.plain_path);
+          diagnostics.full_path(summary.ansi_path);
+  if (!summary.plain_path.empty()) line += " and " + diagnostics.full_path(summary.plain_path);
   return "quorbel: " + escaped_text(line) + "\n";
 }
 

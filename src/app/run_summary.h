@@ -9,7 +9,7 @@
 
 namespace quorbel {
 
-class Platform;
+class Diagnostics;
 
 struct RunSummary {
   std::uint64_t users = 0;  // the users in the bulletin
@@ -23,6 +23,6 @@ struct RunSummary {
 // "quorbel: counted 25 users, left out 0, average age 34.5; wrote
 // /srv/bbs/AGES.ANS and /srv/bbs/AGES.BBS", ended by "\n", the paths in full
 // and shown safely.
-std::string run_summary(Platform& platform, const RunSummary& summary);
+std::string run_summary(Diagnostics& diagnostics, const RunSummary& summary);
 
 }  // namespace quorbel

@@ -5,30 +5,32 @@
 #include "app/failure_explanation.h"
 #include "common/run_failure.h"
 #include "console/console.h"
-#include "platform/platform.h"
+#include "platform/diagnostics.h"
+#include "platform/keyboard.h"
+#include "platform/terminal.h"
 
 namespace quorbel {
 
-void explain_failure(Platform& platform, const RunFailure& failure, const RunFacts& facts,
-                     bool quiet) {
-  if (!quiet && platform.stdout_is_terminal() && platform.stderr_is_terminal()) return;
+void explain_failure(Terminal& terminal, Diagnostics& diagnostics, const RunFailure& failure,
+                     const RunFacts& facts, bool quiet) {
+  if (!quiet && terminal.stdout_is_terminal() && diagnostics.stderr_is_terminal()) return;
   try {
-    platform.write_stderr(failure_explanation(failure, facts, platform));
+    diagnostics.write_stderr(failure_explanation(failure, facts, diagnostics));
   } catch (const std::bad_alloc&) {
     // The report line and the exit status still tell the failure.
   }
 }
 
-void stop_run(Platform& platform, Console& console, const RunFailure& failure,
-              const RunFacts& facts, bool may_wait) {
+void stop_run(Terminal& terminal, Keyboard& keyboard, Diagnostics& diagnostics, Console& console,
+              const RunFailure& failure, const RunFacts& facts, bool may_wait) {
   console.write_stream(failure_report(failure));
   // Written out first, so that a log taking both streams shows the report line above.
   console.flush();
-  explain_failure(platform, failure, facts, console.quiet());
-  if (may_wait && platform.stdin_is_terminal() && platform.stdout_is_terminal()) {
+  explain_failure(terminal, diagnostics, failure, facts, console.quiet());
+  if (may_wait && keyboard.stdin_is_terminal() && terminal.stdout_is_terminal()) {
     console.write_stream("\r\nHit any key to return to system");
     console.flush();
-    platform.wait_for_key();
+    keyboard.wait_for_key();
     console.write_stream("\r\n");
   }
   console.finish();
