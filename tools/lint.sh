@@ -21,6 +21,32 @@ suppressed=(--suppress=missingIncludeSystem --suppress=useStlAlgorithm --suppres
 skipped=(-i"$root/tests" -i"$root/tools")
 while IFS= read -r test; do skipped+=(-i"$test"); done < <(find "$root/src" -name '*_test.cc')
 
+# Outside src/platform the platform is seen through its facets alone: the
+# headers platform.h gathers. The whole Platform only in the composition root
+# (main and run, which hand out the facets) and in the tests' fake of it; no
+# system's own platform header anywhere.
+check_platform_includes() {
+  local facets composition_root=" src/app/main.cc src/app/run.cc tests/support/fake_platform.h "
+  local failed=0 found file header
+  facets=" $(sed -n 's|^#include "platform/\([^"]*\)"$|\1|p' src/platform/platform.h | tr '\n' ' ') "
+  while IFS= read -r found; do
+    file=${found%%:*}
+    header=$(sed -n 's|.*#[[:space:]]*include[[:space:]]*"platform/\([^"]*\)".*|\1|p' <<<"${found#*:*:}")
+    [[ $header == platform.h && $composition_root == *" $file "* ]] && continue
+    [[ $header != platform.h && $header != linux_* && $header != windows_* && $facets == *" $header "* ]] && continue
+    case $header in
+      platform.h) echo "$found: the whole Platform only in $(xargs <<<"$composition_root"); take the facets used" >&2 ;;
+      linux_* | windows_*) echo "$found: a system's own platform header is for src/platform alone" >&2 ;;
+      *) echo "$found: platform/$header is no facet; outside src/platform take one of $(xargs <<<"$facets")" >&2 ;;
+    esac
+    failed=1
+  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"platform/' src tests --include='*.h' \
+    --include='*.cc' --include='*.in' | grep -v '^src/platform/' || true)
+  return "$failed"
+}
+echo "platform facets outside src/platform"
+check_platform_includes
+
 linux_sources=$(find "$root/src" -name '*.cc' ! -name '*_test.cc' ! -name 'windows_*' | sort)
 windows_sources=$(find "$root/src" -name 'windows_*.cc' ! -name '*_test.cc' | sort)
 
