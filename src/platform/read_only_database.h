@@ -74,8 +74,8 @@ class ReadOnlyDatabases {
   virtual ~ReadOnlyDatabases() = default;
   // Reads the database at `path` without writing any of its files;
   // `plain_tables` must be plain tables. Where the platform reads no
-  // databases, DatabaseFault::kUnsupported. Files are refused with FileErrors
-  // naming `path`.
+  // databases, DatabaseFault::kUnsupported. Files are refused with FileErrors,
+  // as any input is.
   virtual void read_database(const std::string& path, const std::vector<std::string>& plain_tables,
                              const DatabaseReading& reading) = 0;
 };
