@@ -154,7 +154,8 @@ windows: needs-build+windows $(WINDOWS_DIR)/configured.stamp
 # Configured with the tests required, so that a missing GoogleTest source stops here.
 windows-tests: needs-build+windows+windows-test
 	$(call configure,$(WINDOWS_DIR),$(WINDOWS_FLAGS) -DQUORBEL_TESTS=ON)
-	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target quorbel quorbel_unit_tests quorbel_hold_file
+	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target quorbel quorbel_unit_tests quorbel_stats_tests \
+	  quorbel_hold_file
 
 # The exe with what a sysop needs beside it, text files with CR LF line ends:
 # the Windows README and the sample board (packaging/windows/, made with the
@@ -182,9 +183,9 @@ windows-zip: windows build
 test-windows-zip: needs-windows-test windows-zip
 	bash tools/windows_zip_test.sh $(WINDOWS_ZIP) $(WINDOWS_DIR)
 
-# The Windows build under wine: the whole unit suite, then the end-to-end cases
-# that apply to a Windows program (tests/e2e/e2e_main.cc picks them for an
-# .exe). Its own wine prefix in the build directory, made on the first run.
+# The Windows build under wine: the whole unit suite (the statistics' tests
+# are an executable of their own), then the end-to-end cases that apply to a
+# Windows program (tests/e2e/e2e_main.cc picks them for an .exe). Its own wine prefix in the build directory, made on the first run.
 WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_DIR))/wine WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
 
 # One wine server stays up for the whole suite: a test that starts wine just as
@@ -194,6 +195,8 @@ test-windows: needs-build+test+windows+windows-test windows-tests test-build
 	status=0; \
 	$(WINE_ENV) wineboot --init >/dev/null 2>&1 || true; \
 	$(WINE_ENV) $(WINE) $(WINDOWS_DIR)/quorbel_unit_tests.exe --gtest_brief=1 || status=$$?; \
+	[ $$status -ne 0 ] || $(WINE_ENV) $(WINE) $(WINDOWS_DIR)/quorbel_stats_tests.exe --gtest_brief=1 || \
+	  status=$$?; \
 	[ $$status -ne 0 ] || $(WINE_ENV) QUORBEL_TEST_BINARY=$(abspath $(WINDOWS_DIR))/quorbel.exe \
 	  QUORBEL_TEST_RUNNER=$(WINE) QUORBEL_TEST_FILE_HOLDER=$(abspath $(WINDOWS_DIR))/quorbel_hold_file.exe \
 	  $(BUILD_DIR)/quorbel_e2e_tests || status=$$?; \

@@ -13,6 +13,40 @@ windows=$(cd "$2" && pwd)
 jobs=$3
 cd "$root"
 
+# The layers, lowest first: a file in src/X includes from X itself and from
+# folders of a lower rank only. config and sources share a rank, so neither
+# includes the other (nothing needs to: the configuration names paths, the
+# sources read them). The statistics stay pure: common and stats alone. The
+# tests may include their support code in tests/support as well.
+check_layers() {
+  local -A rank=([common]=0 [platform]=1 [stats]=2 [config]=3 [sources]=3 [boards]=4
+    [screens]=5 [console]=6 [app]=7)
+  local failed=0 file folder line included
+  while IFS= read -r file; do
+    folder=${file#src/}
+    folder=${folder%%/*}
+    [[ -n ${rank[$folder]+set} ]] || {
+      echo "$file: src/$folder is not a layer tools/lint.sh knows" >&2
+      failed=1
+      continue
+    }
+    while IFS= read -r line; do
+      included=$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^/"]*\)\/.*/\1/p' <<<"${line#*:}")
+      [[ -n $included && $included != "$folder" ]] || continue
+      if [[ $included == support && $file == *_test.cc ]]; then continue; fi
+      if [[ $folder == stats && $included != common ]] ||
+        [[ -z ${rank[$included]+set} ]] || ((rank[$included] >= rank[$folder])); then
+        echo "$file:${line%%:*}: src/$folder may not include \"${line#*\"}" \
+          "(layers: common < platform < stats < config, sources < boards < screens < console < app)" >&2
+        failed=1
+      fi
+    done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"/]+/' "$file" || true)
+  done < <(find src -type f \( -name '*.cc' -o -name '*.h' -o -name '*.in' \) | sort)
+  return "$failed"
+}
+echo "layers of the includes in src/"
+check_layers
+
 # Left out: two style checks (raw loops, a local named like a member function)
 # and a false finding in number_format.cc: Text writes chars_ before it reads them.
 suppressed=(--suppress=missingIncludeSystem --suppress=useStlAlgorithm --suppress=shadowFunction

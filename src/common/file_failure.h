@@ -5,8 +5,8 @@
 
 #include <utility>
 
+#include "common/file_error.h"
 #include "common/run_failure.h"
-#include "platform/files.h"
 
 namespace quorbel {
 
