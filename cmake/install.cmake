@@ -30,5 +30,6 @@ install(FILES
           examples/enigma-event.hjson
           examples/mystic-event.txt
           examples/wwiv-event.txt
+          examples/renegade.crontab
           examples/nginx-bulletin.conf
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

@@ -58,6 +58,7 @@ share/doc/quorbel/examples/nginx-bulletin.conf
 share/doc/quorbel/examples/quorbel.crontab
 share/doc/quorbel/examples/quorbel.service
 share/doc/quorbel/examples/quorbel.timer
+share/doc/quorbel/examples/renegade.crontab
 share/doc/quorbel/examples/synchronet-event.txt
 share/doc/quorbel/examples/wwiv-event.txt
 share/doc/quorbel/figures.schema.json

@@ -103,6 +103,12 @@ TEST(CommandLineTest, OptionsInEveryForm) {
          o.ansi_extension = ".ans";
          o.plain_extension = ".asc";
        })},
+      // Renegade's DOS names, and a Windows DIR whose colon is the drive's.
+      {{"--bbs", "renegade:C:\\RG"}, options([](RunOptions& o) {
+         o.board_directory = "C:\\RG";
+         o.ansi_extension = ".ANS";
+         o.plain_extension = ".ASC";
+       })},
       {{"--bbs", "enigma:/e"}, options([](RunOptions& o) {
          o.board_directory = "/e";
          o.ansi_extension = ".ans";
@@ -168,7 +174,7 @@ TEST(CommandLineTest, BoardOptionsThatCannotGoTogether) {
   } cases[] = {
       {{"--bbs", "synchronet"}, "--bbs: --bbs needs PACKAGE:DIR"},
       {{"--bbs", "synchronet:"}, "--bbs: --bbs needs PACKAGE:DIR"},
-      {{"--bbs", "renegade:/r"}, "--bbs: unknown BBS package 'renegade'"},
+      {{"--bbs", "maximus:/m"}, "--bbs: unknown BBS package 'maximus'"},
       {{"--bbs", "wwiv:/w", "--users", "wwiv:user.lst"}, "--bbs and --users both name"},
       {{"--board-name", "X"}, "--board-name goes with --bbs"},
       {{"--output", "ages"}, "--output goes with --bbs"},
@@ -181,6 +187,8 @@ TEST(CommandLineTest, BoardOptionsThatCannotGoTogether) {
       {{"--bbs", "enigma:/e", "--plain-ext", "asc"}, "enigma would show a plain '.asc'"},
       {{"--bbs", "enigma:/e", "--plain-ext", "BBS"}, "enigma would show a plain '.BBS'"},
       {{"--bbs", "wwiv:/w", "--plain-ext", "ANS"}, "name the same file '.ans'"},
+      // Renegade picks NAME.AN1 to .AN9 at random in place of NAME.ANS.
+      {{"--bbs", "renegade:/r", "--plain-ext", "an3"}, "renegade would show a plain '.an3'"},
       {{"--synchronet-logon"}, "--synchronet-logon goes with --bbs synchronet:DIR"},
       {{"--bbs", "mystic:/m", "--synchronet-logon"}, "--synchronet-logon goes with"},
       {{"--bbs", "synchronet:/s", "--synchronet-logon", "--output", "x"}, "leave out --output"},

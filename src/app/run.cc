@@ -141,7 +141,7 @@ RunPlan plan_run(InputFiles& files, const RunOptions& options) {
   set_line(lines.bottom_line, plan.facts, options.bottom_line, "bottom line", "--bottom-line");
   if (options.second_line) lines.second_line = *options.second_line;
   // A bare name goes where the package shows display files; a path is taken as it is.
-  std::string output = options.output.value_or(kBoardBulletinName);
+  std::string output = options.output.value_or(std::string(options.board_package->bulletin_name));
   if (options.synchronet_logon) {
     output = synchronet_logon_name(files, board.display_directory);
     set_fact(plan.facts, {"logon slot", output, "the first logonN that is Quorbel's or free"});

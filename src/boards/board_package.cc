@@ -4,6 +4,7 @@
 
 #include "boards/enigma_configuration.h"
 #include "boards/mystic_configuration.h"
+#include "boards/renegade_configuration.h"
 #include "boards/synchronet_configuration.h"
 #include "boards/wwiv_configuration.h"
 #include "common/ascii_case.h"
@@ -14,12 +15,16 @@ namespace {
 // Synchronet: text/menu/NAME.ans, then .asc for callers without ANSI.
 // ENiGMA: one art file per name, as it picks at random among every NAME.<ext> it knows.
 // Mystic: the theme's text path, NAME.ans, then NAME.asc; WWIV: gfiles, NAME.ans, then NAME.msg.
-constexpr std::array<BoardPackage, 4> kBoardPackages{{
-    {"synchronet", ".ans", ".asc", "", false, false, read_synchronet_board},
-    {"enigma", ".ans", "", ".ans .utf8ans .asc .pcb .bbs .amiga .txt", true, true,
+// Renegade (DOS): MiscPath, NAME.ANS, then NAME.ASC, upper case; NAME.AN1 to
+// .AN9 beside them are shown at random in place of NAME.ANS.
+constexpr std::array<BoardPackage, 5> kBoardPackages{{
+    {"synchronet", "ages", ".ans", ".asc", "", false, false, read_synchronet_board},
+    {"enigma", "ages", ".ans", "", ".ans .utf8ans .asc .pcb .bbs .amiga .txt", true, true,
      read_enigma_board},
-    {"mystic", ".ans", ".asc", "", false, false, read_mystic_board},
-    {"wwiv", ".ans", ".msg", "", false, false, read_wwiv_board},
+    {"mystic", "ages", ".ans", ".asc", "", false, false, read_mystic_board},
+    {"wwiv", "ages", ".ans", ".msg", "", false, false, read_wwiv_board},
+    {"renegade", "AGES", ".ANS", ".ASC", ".AN1 .AN2 .AN3 .AN4 .AN5 .AN6 .AN7 .AN8 .AN9", false,
+     false, read_renegade_board},
 }};
 
 }  // namespace

@@ -11,11 +11,10 @@
 
 namespace quorbel {
 
-// The bulletins' base name in the package's display directory, unless --output names another.
-inline constexpr const char* kBoardBulletinName = "ages";
-
 struct BoardPackage {
   std::string_view name;  // PACKAGE in --bbs PACKAGE:DIR
+  // The bulletins' base name in the display directory, unless --output names another.
+  std::string_view bulletin_name;
   std::string_view ansi_extension;
   // Empty: the package shows one file per name, so the plain bulletin is
   // written only when --plain-ext asks for it.
@@ -30,7 +29,7 @@ struct BoardPackage {
 
 // The row named `name`, or null.
 const BoardPackage* find_board_package(std::string_view name);
-// "synchronet, enigma, mystic or wwiv".
+// "synchronet, enigma, mystic, wwiv or renegade".
 std::string board_package_names();
 // Whether `extension` (with its dot) is one of `package`'s competing ones.
 bool competes_with_ansi(const BoardPackage& package, std::string_view extension);

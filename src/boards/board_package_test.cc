@@ -11,28 +11,29 @@ namespace {
 TEST(BoardPackageTest, RowsAndTheirDisplayNames) {
   const struct {
     const char* name;
+    const char* bulletin;
     const char* ansi;
     const char* plain;
     bool sauce;
   } cases[] = {
-      {"synchronet", ".ans", ".asc", false},
-      {"enigma", ".ans", "", true},
-      {"mystic", ".ans", ".asc", false},
-      {"wwiv", ".ans", ".msg", false},
+      {"synchronet", "ages", ".ans", ".asc", false}, {"enigma", "ages", ".ans", "", true},
+      {"mystic", "ages", ".ans", ".asc", false},     {"wwiv", "ages", ".ans", ".msg", false},
+      {"renegade", "AGES", ".ANS", ".ASC", false},
   };
   for (const auto& c : cases) {
     const BoardPackage* package = find_board_package(c.name);
     ASSERT_NE(package, nullptr) << c.name;
+    EXPECT_EQ(package->bulletin_name, c.bulletin);
     EXPECT_EQ(package->ansi_extension, c.ansi);
     EXPECT_EQ(package->plain_extension, c.plain);
     EXPECT_EQ(package->sauce, c.sauce);
   }
-  EXPECT_EQ(find_board_package("renegade"), nullptr);
+  EXPECT_EQ(find_board_package("maximus"), nullptr);
   EXPECT_EQ(find_board_package("Synchronet"), nullptr);
-  EXPECT_EQ(board_package_names(), "synchronet, enigma, mystic or wwiv");
+  EXPECT_EQ(board_package_names(), "synchronet, enigma, mystic, wwiv or renegade");
 }
 
-TEST(BoardPackageTest, EnigmaWouldPickEveryExtensionItKnows) {
+TEST(BoardPackageTest, PlainBulletinsMayNotTakeWhatThePackageShowsInstead) {
   const BoardPackage& enigma = *find_board_package("enigma");
   for (const char* known : {".ans", ".ASC", ".bbs", ".txt", ".utf8ans", ".pcb", ".amiga"}) {
     EXPECT_TRUE(competes_with_ansi(enigma, known)) << known;
@@ -41,6 +42,14 @@ TEST(BoardPackageTest, EnigmaWouldPickEveryExtensionItKnows) {
     EXPECT_FALSE(competes_with_ansi(enigma, unknown)) << unknown;
   }
   EXPECT_FALSE(competes_with_ansi(*find_board_package("synchronet"), ".ans"));
+  // Renegade shows NAME.AN1 to .AN9 at random in place of NAME.ANS.
+  const BoardPackage& renegade = *find_board_package("renegade");
+  for (const char* random : {".AN1", ".an5", ".AN9"}) {
+    EXPECT_TRUE(competes_with_ansi(renegade, random)) << random;
+  }
+  for (const char* other : {".ASC", ".AN", ".AN0", ".MSG"}) {
+    EXPECT_FALSE(competes_with_ansi(renegade, other)) << other;
+  }
 }
 
 TEST(BoardPackageTest, UserBasesTakeWhatTheWorkingDirectoryHolds) {

@@ -29,6 +29,7 @@ constexpr PackageCase kPackages[] = {
     {"mystic", "mystic", "ages.ans", "ages.asc", "Mystic Demo Board"},
     {"wwiv", "wwiv", "ages.ans", "ages.msg", "WWIV Demo Board"},
     {"wwiv-4", "wwiv", "ages.ans", "ages.msg", "WWIV Four"},
+    {"renegade", "renegade", "AGES.ANS", "AGES.ASC", "Renegade Demo Board"},
 };
 
 class BoardsTest : public ::testing::TestWithParam<PackageCase> {};
@@ -85,6 +86,11 @@ TEST_P(BoardsTest, DryRunShowsEveryDecisionAndWritesNothing) {
   }
   EXPECT_EQ(result.output.find("plain bulletin: none") != std::string::npos, *c.plain == '\0')
       << result.output;
+  // Renegade's DOS paths, and the directory they were placed below.
+  if (std::string(c.package) == "renegade") {
+    EXPECT_NE(result.output.find("board root as DOS sees it: C:\\RG\\  ("), std::string::npos)
+        << result.output;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Packages, BoardsTest, ::testing::ValuesIn(kPackages),
@@ -174,6 +180,10 @@ TEST(BoardOptionsTest, ConfigurationFaultsNameTheFileAndKey) {
        "bbs/config.json: version is '3'"},
       {"wwiv-4", "wwiv", "config.dat", wwiv_config_dat("g/", "d/", "B", 100), 13,
        "bbs/config.dat: userreclen is 100"},
+      {"renegade", "renegade", "RENEGADE.DAT", renegade_config("C:\\RG\\DATA\\", "D:\\MISC\\", "B"),
+       13,
+       "bbs/RENEGADE.DAT: MiscPath is 'D:\\MISC\\' and DataPath 'C:\\RG\\DATA\\': they lie on "
+       "different drives"},
   };
   for (const Fault& fault : faults) {
     BoardDirectory board;
@@ -211,6 +221,9 @@ TEST(BoardOptionsTest, AStrangersSettingsStayInsideTheInstallation) {
       {"mystic", "mystic", "mystic.dat", "", 70},            // Mystic's paths are absolute
       {"synchronet", "synchronet", "ctrl/main.ini", "", 0},  // ../data/ stays inside
       {"synchronet", "synchronet", "ctrl/main.ini", "name = S\n[dir]\ndata = ../../victim/\n", 70},
+      // Renegade's DOS paths are placed below the root, so they stay inside.
+      {"renegade", "renegade", "RENEGADE.DAT", "", 0},
+      {"renegade", "renegade", "RENEGADE.DAT", renegade_config("DATA\\", "..\\victim\\", "R"), 70},
   };
   for (const Case& c : cases) {
     BoardDirectory board;

@@ -25,12 +25,14 @@ namespace {
 
 constexpr const char* kInstalledBinary = "/usr/bin/quorbel";
 
-std::string recipe(const std::string& name) {
-  std::ifstream in(std::string(QUORBEL_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
+std::string source_text(const std::string& path) {
+  std::ifstream in(std::string(QUORBEL_SOURCE_DIR) + "/" + path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
+
+std::string recipe(const std::string& name) { return source_text("examples/" + name); }
 
 // The value after `label` on the recipe's line that starts with it (after blanks).
 std::string field(const std::string& text, const std::string& label) {
@@ -155,9 +157,14 @@ void expect_shown(const std::string& layout, const Installation& bbs) {
   } else if (layout == "wwiv") {
     EXPECT_EQ(wwiv_display_file(dir, "ages", true), "ages.ans");
     EXPECT_EQ(wwiv_display_file(dir, "ages", false), "ages.msg");
+  } else if (layout == "renegade") {
+    EXPECT_EQ(renegade_display_file(dir, "AGES", true), "AGES.ANS");
+    EXPECT_EQ(renegade_display_file(dir, "AGES", false), "AGES.ASC");
   }
   if (layout != "enigma") {
-    const std::string plain_name = layout == "wwiv" ? "ages.msg" : "ages.asc";
+    const std::string plain_name = layout == "wwiv"       ? "ages.msg"
+                                   : layout == "renegade" ? "AGES.ASC"
+                                                          : "ages.asc";
     std::ifstream in(dir + plain_name, std::ios::binary);
     std::ostringstream plain;
     plain << in.rdbuf();
@@ -173,8 +180,8 @@ void expect_silent_success(const Outcome& outcome, const std::string& what) {
   EXPECT_EQ(outcome.errors, "") << what;
 }
 
-TEST(RecipesTest, CrontabLine) {
-  const std::string text = recipe("quorbel.crontab");
+// The command of a crontab's one line that is no comment.
+std::string crontab_command(const std::string& text) {
   std::string line;
   std::istringstream lines(text);
   for (std::string next; std::getline(lines, next);) {
@@ -186,15 +193,35 @@ TEST(RecipesTest, CrontabLine) {
   std::string command;
   std::getline(fields, command);
   command.erase(0, command.find_first_not_of(' '));
-  ASSERT_TRUE(command.starts_with(kInstalledBinary)) << line;
+  return command;
+}
 
-  BoardDirectory home;
-  const Installation bbs = install_board("synchronet", home.file("sbbs"));
-  // cron: the user's home as working directory, no terminal, sh -c.
-  expect_silent_success(
-      run_as_scheduler(through_shell(for_fixture(command, "/sbbs", bbs.root), home.path(), false)),
-      "crontab");
-  expect_shown("synchronet", bbs);
+// quorbel.crontab for Synchronet; renegade.crontab for a Renegade board under
+// DOSBox, whose host runs the job.
+TEST(RecipesTest, CrontabLines) {
+  const struct {
+    const char* file;
+    const char* layout;
+    const char* root;
+  } crontabs[] = {
+      {"quorbel.crontab", "synchronet", "/sbbs"},
+      {"renegade.crontab", "renegade", "/home/bbs/dos/RG"},
+  };
+  for (const auto& crontab : crontabs) {
+    const std::string command = crontab_command(recipe(crontab.file));
+    ASSERT_TRUE(command.starts_with(kInstalledBinary)) << crontab.file;
+    BoardDirectory home;
+    const Installation bbs = install_board(crontab.layout, home.file("board"));
+    // cron: the user's home as working directory, no terminal, sh -c.
+    expect_silent_success(run_as_scheduler(through_shell(
+                              for_fixture(command, crontab.root, bbs.root), home.path(), false)),
+                          crontab.file);
+    expect_shown(crontab.layout, bbs);
+  }
+  // The README shows Renegade's line as the recipe has it.
+  const std::string renegade_line = "10 4 * * * " + crontab_command(recipe("renegade.crontab"));
+  EXPECT_NE(source_text("README.md").find("    " + renegade_line + "\n"), std::string::npos)
+      << renegade_line;
 }
 
 TEST(RecipesTest, SystemdService) {

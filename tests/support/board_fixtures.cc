@@ -71,6 +71,15 @@ std::string wwiv_config_json(const std::string& system_name, const std::string& 
          "\",\n        \"menudir\": \"gfiles/menus/\",\n        \"maxusers\": 500\n    }\n}\n";
 }
 
+std::string renegade_config(const std::string& data_path, const std::string& misc_path,
+                            const std::string& bbs_name, std::size_t size) {
+  std::string config(size, '\0');
+  put_pascal(config, 275, data_path);
+  put_pascal(config, 316, misc_path);
+  put_pascal(config, 808, bbs_name);
+  return config;
+}
+
 std::string enigma_config_hjson(const std::string& board_name, const std::string& extra) {
   return "// ENiGMA½ configuration: see the documentation for every key.\n"
          "{\n"

@@ -1,8 +1,10 @@
 // The settings files of BBS packages, written from their published layouts
 // for tests: Synchronet's main.ini and main.cnf, Mystic's mystic.dat and
-// theme.dat, WWIV's config.dat and config.json, ENiGMA's config.hjson.
+// theme.dat, WWIV's config.dat and config.json, ENiGMA's config.hjson,
+// Renegade's RENEGADE.DAT.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +32,11 @@ std::string wwiv_config_dat(const std::string& gfiles_dir, const std::string& da
 // config.json as WWIV 5 writes it.
 std::string wwiv_config_json(const std::string& system_name, const std::string& data_dir,
                              const std::string& gfiles_dir, int version = 1);
+
+// RENEGADE.DAT, one GeneralRecordType: DataPath and MiscPath (String[40]) at
+// 275 and 316, BBSName at 808; the rest, which nothing reads, is zero.
+std::string renegade_config(const std::string& data_path, const std::string& misc_path,
+                            const std::string& bbs_name, std::size_t size = 4096);
 
 // config.hjson in the form of ENiGMA's own template: comments, unquoted keys
 // and values; `extra` goes inside the root object.

@@ -7,6 +7,7 @@
 #include <regex>
 #include <stdexcept>
 
+#include "sources/renegade_user_base.h"
 #include "support/board_directory.h"
 #include "support/board_fixtures.h"
 #include "support/user_base_fixtures.h"
@@ -123,6 +124,22 @@ void install_wwiv(const std::string& root, bool version_4) {
   put(root + "/gfiles/welcome.msg", "Welcome\r\n");
 }
 
+// As Renegade's installer lays it out in C:\RG under DOSBox: RENEGADE.DAT in
+// the root, the users in DATA\, the display files in MISC\, names in upper case.
+void install_renegade(const std::string& root) {
+  put(root + "/RENEGADE.DAT",
+      renegade_config("C:\\RG\\DATA\\", "C:\\RG\\MISC\\", "Renegade Demo Board"));
+  const auto record = [](int age, std::uint16_t flags = 0) {
+    return renegade_record(renegade_time(birth_year(age), 1, 1), flags);
+  };
+  put(root + "/DATA/USERS.DAT",
+      renegade_user_file({record(8), record(30), record(30, kRenegadeLockedOut), record(70),
+                          record(40, kRenegadeDeleted), renegade_record(kRenegadeNoBirthDate)}));
+  put(root + "/MISC/LOGON.ANS", "\x1b[0mLogon\r\n");
+  put(root + "/MISC/LOGON.ASC", "Logon\r\n");
+  fs::create_directories(root + "/MSGS");
+}
+
 }  // namespace
 
 bool binary_reads_enigma() {
@@ -158,6 +175,10 @@ Installation install_board(const std::string& layout, const std::string& root) {
   if (layout == "wwiv" || layout == "wwiv-4") {
     install_wwiv(root, layout == "wwiv-4");
     return {root, root + "/gfiles/"};
+  }
+  if (layout == "renegade") {
+    install_renegade(root);
+    return {root, root + "/MISC/"};
   }
   throw std::invalid_argument("no layout " + layout);
 }
@@ -209,6 +230,28 @@ std::string wwiv_display_file(const std::string& directory, const std::string& n
     }
   }
   return "";
+}
+
+std::string renegade_display_file(const std::string& directory, const std::string& name,
+                                  bool ansi) {
+  const std::vector<std::string> names = names_in(directory);
+  // DOS names are blind to case.
+  auto found = [&](const std::string& wanted) -> std::string {
+    for (const std::string& file : names) {
+      if (lower(file) == lower(wanted)) return file;
+    }
+    return "";
+  };
+  if (ansi) {
+    // .AN1 to .AN9 siblings would make it pick at random.
+    for (char k = '1'; k <= '9'; ++k) {
+      const std::string random = found(name + ".AN" + k);
+      if (!random.empty()) return random;
+    }
+    const std::string colour = found(name + ".ANS");
+    if (!colour.empty()) return colour;
+  }
+  return found(name + ".ASC");
 }
 
 std::vector<std::string> enigma_art_choices(const std::string& directory, const std::string& name) {

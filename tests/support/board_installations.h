@@ -15,7 +15,8 @@ struct Installation {
 };
 
 // `layout` is "synchronet" (3.20 and later), "synchronet-3.19", "enigma",
-// "mystic", "wwiv" (5.x) or "wwiv-4" (config.dat alone, shorter records). Every
+// "mystic", "wwiv" (5.x), "wwiv-4" (config.dat alone, shorter records) or
+// "renegade" (its DOS paths name C:\RG\, which is `root`). Every
 // user base holds four counted callers, aged 8, 30, 30 and 70, and accounts
 // the package leaves out.
 Installation install_board(const std::string& layout, const std::string& root);
@@ -32,6 +33,7 @@ int birth_year(int age);
 std::string synchronet_menu_file(const std::string& directory, const std::string& name, bool ansi);
 std::string mystic_display_file(const std::string& directory, const std::string& name, bool ansi);
 std::string wwiv_display_file(const std::string& directory, const std::string& name, bool ansi);
+std::string renegade_display_file(const std::string& directory, const std::string& name, bool ansi);
 // Every file ENiGMA's random art pick may show for `name`.
 std::vector<std::string> enigma_art_choices(const std::string& directory, const std::string& name);
 
