@@ -32,6 +32,8 @@ constexpr const char* kWindowsCases[] = {
     "UserBasesTest.Iniquity",
     "UserBasesTest.MalformedIniquityDirectoriesStopAndLeaveTheOldBulletins",
     "UserBasesTest.MalformedBasesStopAndLeaveTheOldBulletins",
+    // Renegade's DOS paths are placed below DIR on both systems.
+    "Packages/BoardsTest.*/renegade",
     "ScreenFilesTest.RefusedTargetsAreReportedAndNothingElseChanges",
     "ScreenFilesTest.TooLongBoardNameKeepsBothOldScreens",
     "ScreenFilesTest.LongestFileNamesStillWork",
