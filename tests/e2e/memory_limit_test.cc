@@ -14,31 +14,48 @@ namespace {
 struct Outcomes {
   int out_of_memory = 0;
   int complete = 0;
+  int last_status = -1;  // of the run at the limit just below
 };
 
-// Counts the outcome of one run: the loader finding no room, "Out of memory" (in the
-// run's report or, with not one byte of heap for the exception that would carry it, as a
-// usage error does), or a complete run; anything else fails the test.
+// Whether the loader, not the program, ended a run under `ulimit -v kilobytes`. Below
+// the limits the program runs at it finds no room (127); in the few kilobytes just above
+// those it crashes setting up the program's thread storage instead of refusing it
+// (glibc's init_tls), which the steps of the limits meet once at most, right after a 127.
+// Such a crash writes nothing, and --version, which needs no part of the run, dies
+// alike. Any other crash is the program's.
+bool loader_failed(const BoardDirectory& board, int kilobytes, const RunResult& result,
+                   const std::string& errors, const Outcomes& outcomes) {
+  if (outcomes.out_of_memory + outcomes.complete > 0) return false;
+  if (result.exit_status == 127) return true;
+  if (result.exit_status != 139 || outcomes.last_status != 127 || !result.output.empty() ||
+      !errors.empty()) {
+    return false;
+  }
+  const RunResult version =
+      board.run_with({"--version"}, "ulimit -v " + std::to_string(kilobytes) + ";");
+  return version.exit_status == 139 && version.output.empty() && version.errors.empty();
+}
+
+// Counts the outcome of one run, the limits rising from call to call in steps wider
+// than the loader's crash takes (32 KiB against 8): below the limits the program runs
+// at, the loader's failure; then "Out of memory" (in the run's report or, with not one
+// byte of heap for the exception that would carry it, as a usage error does), or a
+// complete run; anything else fails the test.
 void count_outcome(const BoardDirectory& board, int kilobytes,
                    const std::vector<std::string>& arguments, Outcomes& outcomes) {
   const RunResult result =
       board.run_with(arguments, "exec 2>errors; ulimit -v " + std::to_string(kilobytes) + ";");
   SCOPED_TRACE(kilobytes);
-  if (result.exit_status == 127) return;  // the loader itself found no room
-  // Just above that limit the loader may crash setting up the program's thread
-  // storage instead of refusing it: then not even the version can be printed,
-  // which no part of the run is needed for.
-  if (result.exit_status == 139 &&
-      board.run_with({"--version"}, "ulimit -v " + std::to_string(kilobytes) + ";").exit_status ==
-          139) {
-    return;
-  }
+  const std::string errors = board.read("errors");
+  const bool loaders = loader_failed(board, kilobytes, result, errors, outcomes);
+  outcomes.last_status = result.exit_status;
+  if (loaders) return;
   if (result.exit_status == 7) {
     ++outcomes.out_of_memory;
     const bool reported =
         result.output.find("Out of memory in module QUORBL11") != std::string::npos;
-    const bool told = board.read("errors") == "quorbel: out of memory\n";
-    EXPECT_TRUE(reported || told) << result.output << board.read("errors");
+    const bool told = errors == "quorbel: out of memory\n";
+    EXPECT_TRUE(reported || told) << result.output << errors;
     return;
   }
   EXPECT_EQ(result.exit_status, 0) << result.output.substr(0, 200);
