@@ -1,5 +1,5 @@
-// Iniquity 3's users: one JSON file a user in data/users/, removed when the
-// user is deleted.
+// Iniquity 3's users, one JSON file a user in data/users/: which files are
+// users and what is read of them is in docs/user-bases.md.
 #pragma once
 
 #include <cstddef>
@@ -39,15 +39,11 @@ struct IniquityUser {
 // JSON or no object (and for every text where kIniquityReadable is false).
 IniquityUser iniquity_user(std::string_view json);
 
-// Whether a directory entry is a user file: a name ending in ".json", in any
-// case, with something before it.
+// Whether a directory entry's name is a user file's.
 bool is_iniquity_user_file(std::string_view name);
 
-// Lists `directory` and reads its user files in name order, one a slot. A
-// file that is gone when its turn comes was deleted meanwhile: not counted. A
-// file that is no JSON object is read once more (the board may be writing
-// it), then the base is foreign ("Type mismatch"). The birth date is ISO
-// 8601 text, read as ENiGMA's is. Only in builds where kIniquityReadable holds.
+// Lists `directory` and reads its user files in name order, one a slot. Only
+// in builds where kIniquityReadable holds.
 std::unique_ptr<UserBaseReader> open_iniquity_users(InputFiles& files, Clock& clock,
                                                     const std::string& directory);
 

@@ -1,5 +1,5 @@
-// Maximus 3's USER.BBS: packed 460-byte user records, no header, each
-// carrying its own size.
+// Maximus 3's USER.BBS, packed struct _usr records: the layout is in
+// docs/user-bases.md, its numbers here.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +34,7 @@ std::optional<CalendarDate> maximus_birth_date(std::uint16_t year, std::uint8_t 
 // One record: counted unless deleted; nothing when its struct_len is not 23.
 std::optional<PackedUser> maximus_user(std::string_view record, int this_year);
 
-// A record whose struct_len is not 23 stops the run ("Type mismatch").
+// A record whose struct_len is not kMaximusStructLength stops the run.
 std::unique_ptr<UserBaseReader> open_maximus_users(InputFiles& files, const std::string& path);
 
 }  // namespace quorbel

@@ -1,5 +1,5 @@
-// Mystic BBS 1.10's users.dat: packed 1536-byte RecUser records, birth days
-// as Julian Day Numbers.
+// Mystic BBS 1.10's users.dat, packed RecUser records: the layout is in
+// docs/user-bases.md, its numbers here.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +30,6 @@ CalendarDate date_of_julian_day(std::int32_t julian_day);
 // One record: counted unless UserDeleted or QWKNetwork.
 std::optional<PackedUser> mystic_user(std::string_view record, int this_year);
 
-// A size that is not a whole number of records is another version's file:
-// refused as a base cut short.
 std::unique_ptr<UserBaseReader> open_mystic_users(InputFiles& files, const std::string& path);
 
 }  // namespace quorbel

@@ -1,5 +1,5 @@
-// RemoteAccess 2.50's and EleBBS's USERS.BBS: packed 1016-byte user records,
-// no header.
+// RemoteAccess 2.50's and EleBBS's USERS.BBS, packed user records: the layout
+// is in docs/user-bases.md, its numbers here.
 #pragma once
 
 #include <cstdint>
@@ -24,16 +24,12 @@ inline constexpr std::size_t kRemoteAccessBirthDateLength = 8;
 inline constexpr std::uint8_t kRemoteAccessDeleted = 0x01;
 inline constexpr std::uint8_t kRemoteAccessGuest = 0x40;
 
-// The date of a BirthDate string (length byte, then "MM-DD-YY"; the
-// separators are not examined); the century as for every two-digit year.
-// Nothing unless the string is eight characters with digits in place.
+// The date of a BirthDate string field; nothing when it holds none.
 std::optional<CalendarDate> remoteaccess_birth_date(std::string_view field, int this_year);
 
 // One record: counted unless Deleted or the Guest account.
 std::optional<PackedUser> remoteaccess_user(std::string_view record, int this_year);
 
-// RemoteAccess 2.60 and later store other records: a length that is not a
-// whole number of 1016-byte records is refused ("Input past end of file").
 std::unique_ptr<UserBaseReader> open_remoteaccess_users(InputFiles& files, const std::string& path,
                                                         int this_year);
 

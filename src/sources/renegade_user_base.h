@@ -1,5 +1,5 @@
-// Renegade 1.20 to 1.40's DATA/USERS.DAT: packed 562-byte user records after
-// record 0, the new-user template.
+// Renegade 1.20 to 1.40's DATA/USERS.DAT, packed user records after the
+// new-user template: the layout is in docs/user-bases.md, its numbers here.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +31,6 @@ std::optional<CalendarDate> renegade_birth_date(std::int32_t unix_time);
 // One record: counted unless Deleted (locked-out accounts are users).
 std::optional<PackedUser> renegade_user(std::string_view record, int this_year);
 
-// A file that is a whole number of the older generation's records but not of
-// 562-byte ones is refused as of another layout ("Type mismatch").
 std::unique_ptr<UserBaseReader> open_renegade_users(InputFiles& files, const std::string& path);
 
 }  // namespace quorbel

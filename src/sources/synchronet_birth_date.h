@@ -1,5 +1,6 @@
 // Synchronet's birth date text and the board's date order, shared by the
-// user.tab of 3.20 and later and the user.dat before it.
+// user.tab of 3.20 and later and the user.dat before it; how a date reads is
+// in docs/user-bases.md.
 #pragma once
 
 #include <cstdint>
@@ -16,14 +17,8 @@ enum class DateOrder : std::uint8_t { kMonthDayYear, kDayMonthYear, kYearMonthDa
 // "month/day/year", "day/month/year" or "year/month/day".
 std::string_view date_order_name(DateOrder order);
 
-// Reads CCYYMMDD, or three numbers with separators (MM/DD/YY, DD/MM/YY,
-// YY/MM/DD): a first number above 31 is a year, above 12 a day; a second above
-// 12 is a day; otherwise `order` decides. What a sysop may type raw in
-// Synchronet's user editor reads as Synchronet reads it: a year alone ("1975",
-// "75") is 1 January, a month and year ("03/1975") the first of the month. A
-// two-digit year is in the 1900s, or the 2000s where that puts it more than
-// 105 years before `this_year`. Empty for an empty text, a year before 1900,
-// or a month or day out of range.
+// The date of a birth date text, `order` deciding where the numbers do not,
+// `this_year` the century of a two-digit year; empty when it is no date.
 std::optional<CalendarDate> synchronet_birth_date(std::string_view text, DateOrder order,
                                                   int this_year);
 

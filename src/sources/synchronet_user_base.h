@@ -1,5 +1,5 @@
-// Synchronet's user bases: user.tab (3.20 and later; 1000-byte lines of TAB
-// separated fields) and user.dat (before 3.20; 834-byte fixed-width records).
+// Synchronet's user bases, user.tab (3.20 and later) and user.dat (before
+// 3.20): the layouts are in docs/user-bases.md, their numbers here.
 #pragma once
 
 #include <cstdint>
@@ -33,23 +33,18 @@ struct SynchronetFields {
   std::string_view flags;
 };
 
-// A user.tab line: nothing when it lacks its line feed or has fewer than 17
-// fields, as a record still being written may.
+// A user.tab line: nothing when it may be half written.
 std::optional<SynchronetFields> synchronet_tab_fields(std::string_view record);
-// A user.dat record: each fixed-width field ends at its first ETX, CR or LF.
+// A user.dat record's fields.
 SynchronetFields synchronet_dat_fields(std::string_view record);
 // The account of `user_number` as its fields describe it.
 UserSlot synchronet_slot(const SynchronetFields& fields, DateOrder order, int this_year,
                          std::uint32_t user_number);
 
-// A run reads half-written records once more this many times at most, so that
-// records kept half written cannot make the pass read the base over and over.
+// How many times a run reads half-written records once more.
 inline constexpr int kSynchronetMostRereads = 100;
 
-// Reads user.tab without locks, as Synchronet's own user count does. A record
-// without its line feed or with fewer than 17 fields may be half written:
-// it is read once more from a new open, then the base is taken as foreign
-// ("Type mismatch"); past kSynchronetMostRereads it is foreign at once.
+// Both read without locks, as Synchronet's own user count reads them.
 std::unique_ptr<UserBaseReader> open_synchronet_user_tab(InputFiles& files, const std::string& path,
                                                          DateOrder order, int this_year);
 

@@ -1,5 +1,5 @@
-// WWIV's user.lst: packed userrec records after an all-zero record 0; 1024
-// bytes each in 5.x, config.dat's userreclen in general (4.x bases differ).
+// WWIV's user.lst, packed userrec records after a placeholder: the layout and
+// its locking are in docs/user-bases.md, their numbers here.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +28,7 @@ inline constexpr std::uint8_t kWwivInactive = 0x02;
 // waited out ("Permission denied").
 inline constexpr std::uint32_t kWwivLockWaitMilliseconds = 5000;
 
-// Month, day and years since 1900, each one byte; all three zero when unset.
+// The date of the three birth bytes; nothing when it is not set.
 std::optional<CalendarDate> wwiv_birth_date(std::uint8_t month, std::uint8_t day,
                                             std::uint8_t years_since_1900);
 
@@ -45,9 +45,9 @@ WwivUser wwiv_user(std::string_view record);
 // The account of `user_number`: counted unless deleted or inactive.
 UserSlot wwiv_slot(const WwivUser& user, std::uint32_t user_number);
 
-// Takes a shared lock, reads the few bytes of every `record_length`-byte
-// record it needs (at least kWwivShortestRecord) and lets the file go before
-// the first slot is handed out.
+// Reads the few bytes of every `record_length`-byte record (at least
+// kWwivShortestRecord) under a shared lock, let go before the first slot is
+// handed out.
 std::unique_ptr<UserBaseReader> open_wwiv_users(InputFiles& files, const std::string& path,
                                                 std::size_t record_length = kWwivRecordSize);
 
