@@ -5,6 +5,9 @@
 #include "common/shown_text.h"
 #include "config/configuration.h"
 #include "platform/diagnostics.h"
+#include "sources/maximus_user_base.h"
+#include "sources/remoteaccess_user_base.h"
+#include "sources/renegade_user_base.h"
 
 namespace quorbel {
 namespace {
@@ -300,6 +303,41 @@ class Explainer {
         break;
       case FailureCause::kDescribed:
         headline_ = context_.detail;
+        break;
+      case FailureCause::kRemoteAccessOtherSize:
+        headline_ = step_on_file() + ": it is " + std::to_string(context_.amount) +
+                    " bytes, no whole number of the " + std::to_string(kRemoteAccessRecordSize) +
+                    "-byte records of RemoteAccess 2.50 and EleBBS: it may be cut short, or be of "
+                    "RemoteAccess 2.60 or later, whose records are of another size and are not "
+                    "read";
+        remedy_ = "check that it is whole, and that the board runs RemoteAccess 2.50 or EleBBS";
+        break;
+      case FailureCause::kRenegadeOlderRecords:
+        headline_ = step_on_file() + ": it is " + std::to_string(context_.amount) +
+                    " bytes, a whole number of the " + std::to_string(kRenegadeOlderRecordSize) +
+                    "-byte records of Renegade's older generation (Y2Ka2, Y2Ka3) and not of the " +
+                    std::to_string(kRenegadeRecordSize) +
+                    "-byte ones of Renegade 1.20 to 1.40; that older layout is not read";
+        remedy_ = "check the FORMAT given with --users";
+        break;
+      case FailureCause::kMaximusStructLength:
+        headline_ = step_on_file() + ": the record at byte " + std::to_string(context_.limit) +
+                    " gives its size (struct_len) as " + std::to_string(context_.amount) +
+                    " units of 20 bytes where a Maximus 3 record has " +
+                    std::to_string(kMaximusStructLength) +
+                    ", so it is no Maximus 3 user file; Maximus itself refuses it";
+        remedy_ = "check the FORMAT given with --users";
+        break;
+      case FailureCause::kIniquityNotJson:
+        headline_ = step_on_file() + ": " +
+                    (context_.limit != 0
+                         ? "it is larger than " + std::to_string(context_.limit) +
+                               " bytes, more than any user file"
+                         : std::string("it is no JSON object, also when read a second time (in "
+                                       "case the board was writing it)"));
+        remedy_ =
+            "mend it, or move it out of the directory of user files, where every *.json "
+            "file is taken for a user";
         break;
       case FailureCause::kUntrustedPath:
         headline_ = "line " + std::to_string(context_.line) + " of " + file() + ", \"" +

@@ -56,6 +56,11 @@ enum class FailureCause : std::uint8_t {
   kDescribed,                 // worded where it is met, in `detail`
   kUntrustedPath,             // line `line`, `value`, leads outside the directory of a file
                               // that another account owns
+  // User bases of BBS packages that are not of the layout read:
+  kRemoteAccessOtherSize,  // `amount` bytes, no whole number of 1016-byte records
+  kRenegadeOlderRecords,   // `amount` bytes, 512-byte records and not 562-byte ones
+  kMaximusStructLength,    // the record at byte `limit` gives its struct_len as `amount`
+  kIniquityNotJson,        // the user file `path` is no JSON object (`limit`: more bytes than that)
 };
 
 struct FailureContext {
@@ -71,6 +76,16 @@ struct FailureContext {
   std::string value;
   std::string detail;
 };
+
+// The context of a `cause` with its figures.
+inline FailureContext cause_context(FailureCause cause, std::uint64_t amount,
+                                    std::uint64_t limit = 0) {
+  FailureContext context;
+  context.cause = cause;
+  context.amount = amount;
+  context.limit = limit;
+  return context;
+}
 
 // The context of a `cause` found on line `line` of the text file `path`.
 inline FailureContext line_context(FailureCause cause, std::string path, int line,

@@ -86,6 +86,13 @@ std::string joined(const std::string& directory, const std::string& name) {
   return last == '/' || last == '\\' ? directory + name : directory + "/" + name;
 }
 
+// `largest`: the file is larger than that; 0: it is no JSON object.
+[[noreturn]] void fail_not_a_user_file(const std::string& path, std::uint64_t largest) {
+  FailureContext context = cause_context(FailureCause::kIniquityNotJson, 0, largest);
+  context.path = path;
+  fail_foreign_base(std::move(context));
+}
+
 class IniquityReader : public UserBaseReader {
  public:
   IniquityReader(InputFiles& files, Clock& clock, std::string directory)
@@ -105,7 +112,7 @@ class IniquityReader : public UserBaseReader {
     if (!user.is_object) {
       if (!read_user_file(path)) return true;
       user = iniquity_user(text_);
-      if (!user.is_object) fail_foreign_base();
+      if (!user.is_object) fail_not_a_user_file(path, 0);
     }
     slot.counted = true;
     if (user.birth_date) slot.birth_date = enigma_birth_date(*user.birth_date, clock_);
@@ -141,7 +148,9 @@ class IniquityReader : public UserBaseReader {
       const std::size_t got = read_user_base(*file, block, sizeof block);
       if (got == 0) break;
       text_.append(block, got);
-      if (text_.size() > kIniquityLargestUserFile) fail_foreign_base();
+      if (text_.size() > kIniquityLargestUserFile) {
+        fail_not_a_user_file(path, kIniquityLargestUserFile);
+      }
     }
     return true;
   }

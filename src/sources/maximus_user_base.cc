@@ -5,7 +5,13 @@
 namespace quorbel {
 namespace {
 
-constexpr PackedLayout kMaximusLayout{kMaximusRecordSize, 0, maximus_user, nullptr};
+[[noreturn]] void refuse_struct_length(std::string_view record, std::uint64_t offset) {
+  fail_foreign_base(cause_context(FailureCause::kMaximusStructLength,
+                                  uint16_at(record, kMaximusStructLengthOffset), offset));
+}
+
+constexpr PackedLayout kMaximusLayout{kMaximusRecordSize, 0, maximus_user, nullptr,
+                                      refuse_struct_length};
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 namespace quorbel {
 namespace {
 
-constexpr PackedLayout kMysticLayout{kMysticRecordSize, 0, mystic_user, nullptr};
+constexpr PackedLayout kMysticLayout{kMysticRecordSize, 0, mystic_user, nullptr, nullptr};
 
 }  // namespace
 

@@ -35,8 +35,14 @@ class PackedReader : public UserBaseReader {
 
   bool next(UserSlot& slot) override {
     if (read_ == slots_) return false;
-    const std::optional<PackedUser> user = layout_.decode(records_.next(), this_year_);
-    if (!user) fail_foreign_base();
+    const std::string_view record = records_.next();
+    const std::optional<PackedUser> user = layout_.decode(record, this_year_);
+    if (!user) {
+      if (layout_.refuse_record != nullptr) {
+        layout_.refuse_record(record, (layout_.leading_records + read_) * layout_.record_size);
+      }
+      fail_foreign_base();
+    }
     ++read_;
     slot.user_number = static_cast<std::uint32_t>(read_);
     slot.counted = user->counted;

@@ -31,6 +31,9 @@ struct PackedLayout {
   // Called with the file's length before any record is read, to refuse the
   // files of another generation; null when the record size says it all.
   void (*check_length)(std::uint64_t length);
+  // Called with a record that decode refused and its offset in the file, to
+  // say why; null when "Type mismatch" alone says it.
+  void (*refuse_record)(std::string_view record, std::uint64_t offset);
 };
 
 // A length that is not a whole number of records is a base cut short

@@ -6,7 +6,16 @@
 namespace quorbel {
 namespace {
 
-constexpr PackedLayout kRemoteAccessLayout{kRemoteAccessRecordSize, 0, remoteaccess_user, nullptr};
+// RemoteAccess 2.60 and later changed the record's size: a file of another
+// size may be one of theirs rather than a base cut short.
+void refuse_other_size(std::uint64_t length) {
+  if (length % kRemoteAccessRecordSize != 0) {
+    fail_truncated_base(cause_context(FailureCause::kRemoteAccessOtherSize, length));
+  }
+}
+
+constexpr PackedLayout kRemoteAccessLayout{kRemoteAccessRecordSize, 0, remoteaccess_user,
+                                           refuse_other_size, nullptr};
 
 // The two digits at `at` of `text` as a number, or -1.
 int two_digits_at(std::string_view text, std::size_t at) {

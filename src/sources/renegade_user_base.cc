@@ -9,12 +9,12 @@ constexpr std::int64_t kSecondsPerDay = 86'400;
 
 void refuse_older_generation(std::uint64_t length) {
   if (length % kRenegadeRecordSize != 0 && length % kRenegadeOlderRecordSize == 0) {
-    fail_foreign_base();
+    fail_foreign_base(cause_context(FailureCause::kRenegadeOlderRecords, length));
   }
 }
 
 constexpr PackedLayout kRenegadeLayout{kRenegadeRecordSize, 1, renegade_user,
-                                       refuse_older_generation};
+                                       refuse_older_generation, nullptr};
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "sources/user_base.h"
 
+#include <utility>
+
 #include "common/file_failure.h"
 #include "common/run_failure.h"
 
@@ -20,10 +22,12 @@ std::uint64_t checked_slot_count(std::uint64_t slots) {
   return slots;
 }
 
-void fail_truncated_base() {
-  throw RunFailure(Failure::kInputPastEndOfFile, FailureSite::kReadUserRecord);
+void fail_truncated_base(FailureContext context) {
+  throw RunFailure(Failure::kInputPastEndOfFile, FailureSite::kReadUserRecord, std::move(context));
 }
 
-void fail_foreign_base() { throw RunFailure(Failure::kTypeMismatch, FailureSite::kReadUserRecord); }
+void fail_foreign_base(FailureContext context) {
+  throw RunFailure(Failure::kTypeMismatch, FailureSite::kReadUserRecord, std::move(context));
+}
 
 }  // namespace quorbel

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "common/failure_context.h"
 #include "platform/files.h"
 #include "stats/calendar.h"
 
@@ -46,7 +47,8 @@ std::uint64_t checked_slot_count(std::uint64_t slots);
 
 // A base whose size or records do not fit its layout: "Input past end of
 // file" for a base cut short, "Type mismatch" for records of another layout.
-[[noreturn]] void fail_truncated_base();
-[[noreturn]] void fail_foreign_base();
+// `context`: what the explanation can say beyond the number.
+[[noreturn]] void fail_truncated_base(FailureContext context = {});
+[[noreturn]] void fail_foreign_base(FailureContext context = {});
 
 }  // namespace quorbel

@@ -167,6 +167,55 @@ const ExplainedRow kRows[] = {
                "there is no average age (a missing user file is made empty)",
                "quorbel: is line 3 of QUORBEL.CFG, \"d\\x1B]0;owned\\x07\\x1B[2J\", missing its "
                "final \"/\"?"}},
+    // User bases of BBS packages that are not of the layout read: why, in the package's terms.
+    {.name = "RemoteAccessBaseOfAnotherRecordSize",
+     .configuration = "My Board" + kLines,
+     .setup = "head -c 2132 /dev/zero >USERS.BBS",
+     .arguments = {"-q", "--users", "remoteaccess:USERS.BBS"},
+     .status = 62,
+     .report = "Input past end of file",
+     .lines = {"quorbel: could not read the user file {board}/USERS.BBS: it is 2132 bytes, no "
+               "whole number of the 1016-byte records of RemoteAccess 2.50 and EleBBS: it may be "
+               "cut short, or be of RemoteAccess 2.60 or later, whose records are of another "
+               "size and are not read",
+               "quorbel: check that it is whole, and that the board runs RemoteAccess 2.50 or "
+               "EleBBS"},
+     .in_readme = true},
+    {.name = "RenegadeBaseOfTheOlderGeneration",
+     .configuration = "My Board" + kLines,
+     .setup = "mkdir DATA && head -c 1536 /dev/zero >DATA/USERS.DAT",
+     .arguments = {"-q", "--users", "renegade:DATA/USERS.DAT"},
+     .status = 13,
+     .report = "Type mismatch",
+     .lines = {"quorbel: could not read the user file {board}/DATA/USERS.DAT: it is 1536 bytes, a "
+               "whole number of the 512-byte records of Renegade's older generation (Y2Ka2, "
+               "Y2Ka3) and not of the 562-byte ones of Renegade 1.20 to 1.40; that older layout "
+               "is not read",
+               "quorbel: check the FORMAT given with --users"}},
+    // The second record's struct_len says 22.
+    {.name = "MaximusRecordOfAnotherStructLength",
+     .configuration = "My Board" + kLines,
+     .setup = "for length in '\\027' '\\026'; do head -c 161 /dev/zero; printf \"$length\\\\000\"; "
+              "head -c 297 /dev/zero; done >USER.BBS",
+     .arguments = {"-q", "--users", "maximus:USER.BBS"},
+     .status = 13,
+     .report = "Type mismatch",
+     .lines = {"quorbel: could not read the user file {board}/USER.BBS: the record at byte 460 "
+               "gives its size (struct_len) as 22 units of 20 bytes where a Maximus 3 record has "
+               "23, so it is no Maximus 3 user file; Maximus itself refuses it",
+               "quorbel: check the FORMAT given with --users"}},
+    // A user file that is no JSON object; a missing birthDate is only an unknown birth date.
+    {.name = "IniquityUserFileThatIsNoJson",
+     .configuration = "My Board" + kLines,
+     .setup = "mkdir -p data/users && printf '{\"handle\": \"alice\"}' >data/users/alice.json && "
+              "printf '{\"handle\": \"bob\",' >data/users/bob.json",
+     .arguments = {"-q", "--users", "iniquity:data/users"},
+     .status = 13,
+     .report = "Type mismatch",
+     .lines = {"quorbel: could not read the user file {board}/data/users/bob.json: it is no JSON "
+               "object, also when read a second time (in case the board was writing it)",
+               "quorbel: mend it, or move it out of the directory of user files, where every "
+               "*.json file is taken for a user"}},
 };
 
 // -v: one line on standard error after a complete run; standard output as without it.
