@@ -4,7 +4,8 @@
 #
 #   wall time, standard output redirected to a file, against cat of the user file
 #   instructions per record (callgrind: 16,383-record run less a 1-record run)
-#   peak memory (time -v) of the 16,383-record run and its growth over a 1-record run
+#   peak memory (time -v, median of five runs) of the 16,383-record run and its
+#   growth over a 1-record run
 #   the same run on an 80x25 tmux terminal against the redirected run
 #
 # then the user bases of other BBS packages, 100,000 users each:
@@ -98,10 +99,16 @@ per_record=$(awk -v l="$large_instructions" -v s="$single_instructions" -v n="$l
   'BEGIN { printf "%.0f\n", (l - s) / (n - 1) }')
 
 # --- peak memory -------------------------------------------------------------------
-peak_kib() {
-  (cd "$1" && /usr/bin/time -v -o "$work/rss.txt" "$quorbel" >/dev/null &&
-    awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/rss.txt")
+# The median peak resident size (KiB) of five runs of Quorbel with the
+# arguments given, in the current directory: one run's figure varies by a few
+# hundred KiB with where the system maps the libraries.
+median_rss() {
+  for _ in 1 2 3 4 5; do
+    /usr/bin/time -v -o "$work/rss.txt" "$quorbel" "$@" >/dev/null
+    awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/rss.txt"
+  done | median
 }
+peak_kib() { (cd "$1" && median_rss); }
 large_kib=$(peak_kib "$work/large")
 single_kib=$(peak_kib "$work/single")
 growth_kib=$((large_kib - single_kib))
@@ -195,9 +202,9 @@ paired_ratio "$sbbs_run" "cat ../data/user/user.tab >\"$work/cat.out\"" "$work/s
 sbbs_ms=$(awk '{ print $1 }' "$work/sbbs_wall.txt" | median)
 sbbs_cat_ms=$(awk '{ print $2 }' "$work/sbbs_wall.txt" | median)
 sbbs_ratio=$(awk '{ print $1 / $2 }' "$work/sbbs_wall.txt" | median)
-/usr/bin/time -v -o "$work/rss.txt" "$quorbel" --users synchronet:../data/user/user.tab >/dev/null
-sbbs_kib=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/rss.txt")
-sbbs_target_kib=$(( (8 * 1024 * 1024 + 4 * base_users) / 1024 ))
+sbbs_kib=$(median_rss --users synchronet:../data/user/user.tab)
+# No memory goes with the number of users: the same bound as the 16,383-record run's.
+sbbs_target_kib=4096
 
 # ENiGMA: a database in write-ahead-log mode, read with the same query as Quorbel's.
 enigma="$work/enigma"
@@ -229,8 +236,9 @@ enigma_ratio=$(awk '{ print $1 / $2 }' "$work/enigma_wall.txt" | median)
 # Packed-record bases: each in a board of its own, run from the board.
 packed_formats="renegade:USERS.DAT remoteaccess:USERS.BBS maximus:USER.BBS"
 small_users=1000
-# Beyond a run over 1,000 users, only the age table's 4 bytes a user and some slack.
-packed_growth_target_kib=$(( (4 * (base_users - small_users)) / 1024 + 512 ))
+# No memory goes with the number of users: what a run over 1,000 users takes,
+# give or take the few hundred KiB that runs differ by.
+packed_growth_target_kib=512
 for entry in $packed_formats; do
   format=${entry%%:*} file=${entry#*:}
   for size in large small; do
@@ -245,11 +253,9 @@ for entry in $packed_formats; do
   run="\"$quorbel\" --users $format:$file >\"$work/quorbel.out\""
   eval "$run" || { echo "the $format run failed: $(cat "$work/quorbel.out")" >&2; exit 1; }
   paired_ratio "$run" "cat $file >\"$work/cat.out\"" "$work/$format-wall.txt"
-  /usr/bin/time -v -o "$work/rss.txt" "$quorbel" --users "$format:$file" >/dev/null
-  large_rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/rss.txt")
+  large_rss=$(median_rss --users "$format:$file")
   cd "$work/$format-small"
-  /usr/bin/time -v -o "$work/rss.txt" "$quorbel" --users "$format:$file" >/dev/null
-  small_rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/rss.txt")
+  small_rss=$(median_rss --users "$format:$file")
   echo "$format $file $(awk '{ print $1 }' "$work/$format-wall.txt" | median)" \
     "$(awk '{ print $2 }' "$work/$format-wall.txt" | median)" \
     "$(awk '{ print $1 / $2 }' "$work/$format-wall.txt" | median)" \
