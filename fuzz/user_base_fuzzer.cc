@@ -114,6 +114,7 @@ bool package_counts(UserBaseFormat format, std::string_view record) {
       return (word_at(record, kMaximusDeletedOffset) & kMaximusDeleted) == 0;
     case UserBaseFormat::kEnigma:
     case UserBaseFormat::kIniquity:
+    case UserBaseFormat::kOblivion:
       break;
   }
   require(false, "an unfuzzed format");

@@ -75,6 +75,7 @@ void settle_from_working_directory(InputFiles& files, UserBaseSource& source) {
     case UserBaseFormat::kRemoteAccess:
     case UserBaseFormat::kMaximus:
     case UserBaseFormat::kIniquity:
+    case UserBaseFormat::kOblivion:
       break;
   }
 }

@@ -68,15 +68,6 @@ TEST(EnigmaBirthDateTest, ActiveAndLockedAccountsCount) {
 // Databases in board directories: POSIX only (the Windows build reads them in its end-to-end runs).
 #if defined(QUORBEL_HAVE_SQLITE) && !defined(_WIN32)
 
-// Hands the reader the database on disk, read by this system's reader.
-class DiskPlatform : public FakePlatform {
- public:
-  void read_database(const std::string& path, const std::vector<std::string>& plain_tables,
-                     const DatabaseReading& reading) override {
-    read_database_file(path, plain_tables, reading);
-  }
-};
-
 class EnigmaUsersTest : public ::testing::Test {
  protected:
   std::string path() const { return board_.file("user.sqlite3"); }
@@ -101,7 +92,7 @@ class EnigmaUsersTest : public ::testing::Test {
   }
 
   BoardDirectory board_;
-  DiskPlatform platform_;
+  DiskDatabasePlatform platform_;
 };
 
 TEST_F(EnigmaUsersTest, StatusValuesAndBirthDates) {

@@ -7,6 +7,7 @@
 #include "sources/iniquity_user_base.h"
 #include "sources/maximus_user_base.h"
 #include "sources/mystic_user_base.h"
+#include "sources/oblivion_user_base.h"
 #include "sources/remoteaccess_user_base.h"
 #include "sources/renegade_user_base.h"
 #include "sources/synchronet_user_base.h"
@@ -21,7 +22,7 @@ struct FormatName {
   UserBaseFormat format;
 };
 
-constexpr std::array<FormatName, 9> kFormatNames{{
+constexpr std::array<FormatName, 10> kFormatNames{{
     {"synchronet", UserBaseFormat::kSynchronet},
     {"synchronet-dat", UserBaseFormat::kSynchronetDat},
     {"enigma", UserBaseFormat::kEnigma},
@@ -31,6 +32,7 @@ constexpr std::array<FormatName, 9> kFormatNames{{
     {"remoteaccess", UserBaseFormat::kRemoteAccess},
     {"maximus", UserBaseFormat::kMaximus},
     {"iniquity", UserBaseFormat::kIniquity},
+    {"oblivion2", UserBaseFormat::kOblivion},
 }};
 
 // "a, b, ... or z": the names of every format, for the refusal of an unknown one.
@@ -53,8 +55,10 @@ UserBaseChoice parse_user_base_choice(std::string_view value) {
   const std::string_view name = value.substr(0, colon);
   for (const FormatName& known : kFormatNames) {
     if (known.name != name) continue;
-    if (known.format == UserBaseFormat::kEnigma && !kEnigmaReadable) {
-      return {std::nullopt, "this build cannot read enigma: user bases (built without libsqlite3)"};
+    if ((known.format == UserBaseFormat::kEnigma && !kEnigmaReadable) ||
+        (known.format == UserBaseFormat::kOblivion && !kOblivionReadable)) {
+      return {std::nullopt, "this build cannot read " + std::string(name) +
+                                ": user bases (built without libsqlite3)"};
     }
     if (known.format == UserBaseFormat::kIniquity && !kIniquityReadable) {
       return {std::nullopt,
@@ -91,6 +95,8 @@ std::unique_ptr<UserBaseReader> open_user_base_reader(InputFiles& files,
       return open_maximus_users(files, source.path);
     case UserBaseFormat::kIniquity:
       return open_iniquity_users(files, clock, source.path);
+    case UserBaseFormat::kOblivion:
+      return open_oblivion_users(databases, clock, source.path);
   }
   return nullptr;
 }

@@ -28,6 +28,7 @@ enum class UserBaseFormat : std::uint8_t {
   kRemoteAccess,   // RemoteAccess 2.50 and EleBBS, USERS.BBS
   kMaximus,        // Maximus 3, USER.BBS
   kIniquity,       // Iniquity 3, a directory of JSON files
+  kOblivion,       // Oblivion/2 XRM, xrm_users.sqlite3
 };
 
 struct UserBaseSource {

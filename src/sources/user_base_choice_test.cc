@@ -4,6 +4,7 @@
 
 #include "sources/enigma_user_base.h"
 #include "sources/iniquity_user_base.h"
+#include "sources/oblivion_user_base.h"
 
 namespace quorbel {
 namespace {
@@ -42,16 +43,31 @@ TEST(UserBaseChoiceTest, Refusals) {
   const std::string unknown = parse_user_base_choice("pcboard:USERS").refusal;
   EXPECT_NE(unknown.find("'pcboard'"), std::string::npos) << unknown;
   EXPECT_NE(unknown.find("(synchronet, synchronet-dat, enigma, mystic, wwiv, renegade, "
-                         "remoteaccess, maximus or iniquity)"),
+                         "remoteaccess, maximus, iniquity or oblivion2)"),
             std::string::npos)
       << unknown;
 }
 
-TEST(UserBaseChoiceTest, EnigmaOnlyWithLibsqlite3) {
-  const UserBaseChoice choice = parse_user_base_choice("enigma:db/user.sqlite3");
-  EXPECT_EQ(choice.source.has_value(), kEnigmaReadable);
-  if (!kEnigmaReadable) {
-    EXPECT_NE(choice.refusal.find("libsqlite3"), std::string::npos);
+TEST(UserBaseChoiceTest, DatabasesOnlyWithLibsqlite3) {
+  const struct {
+    const char* value;
+    UserBaseFormat format;
+    const char* path;
+    bool readable;
+  } cases[] = {
+      {"enigma:db/user.sqlite3", UserBaseFormat::kEnigma, "db/user.sqlite3", kEnigmaReadable},
+      {"oblivion2:/bbs/DATA/xrm_users.sqlite3", UserBaseFormat::kOblivion,
+       "/bbs/DATA/xrm_users.sqlite3", kOblivionReadable},
+  };
+  for (const auto& c : cases) {
+    const UserBaseChoice choice = parse_user_base_choice(c.value);
+    EXPECT_EQ(choice.source.has_value(), c.readable) << c.value;
+    if (choice.source) {
+      EXPECT_EQ(choice.source->format, c.format);
+      EXPECT_EQ(choice.source->path, c.path);
+    } else {
+      EXPECT_NE(choice.refusal.find("libsqlite3"), std::string::npos) << choice.refusal;
+    }
   }
 }
 

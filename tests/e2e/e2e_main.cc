@@ -22,6 +22,7 @@ constexpr const char* kWindowsCases[] = {
     "CommandLineTerminalTest.NoWaitEndsAFailedRunAtOnce",
     "CommandLineTerminalTest.QuietCompleteRunLeavesTheTerminalUntouched",
     "UserBasesTest.Enigma*",
+    "UserBasesTest.Oblivion*",
     "UserBasesTest.Synchronet",
     "UserBasesTest.SynchronetBeforeVersion320",
     "UserBasesTest.Mystic",

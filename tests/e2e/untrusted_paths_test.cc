@@ -344,47 +344,78 @@ TEST_F(UntrustedPathsTest, DirectorySwappedMidRunHandsOutNothing) {
   EXPECT_EQ(result.exit_status, 70);
 }
 
-// nobody swaps the directory of its ENiGMA base for a link to root's while the run reads
+// The formats kept in SQLite databases, each read through the same safe path.
+struct DatabaseFormat {
+  const char* name;  // FORMAT in --users FORMAT:PATH
+  // Writes a base of one user born on 1 January of each of `years`, in
+  // write-ahead-log mode when `wal`; "" or SQLite's error.
+  std::string (*write)(const std::string& path, const std::vector<int>& years, bool wal);
+};
+
+const DatabaseFormat kDatabaseFormats[] = {
+    {"enigma",
+     [](const std::string& path, const std::vector<int>& years, bool wal) {
+       std::vector<EnigmaUser> users;
+       for (const int year : years) {
+         users.push_back(
+             {static_cast<int>(users.size()) + 1, std::to_string(year) + "-01-01", "2"});
+       }
+       return write_enigma_database(path, users, wal);
+     }},
+    {"oblivion2",
+     [](const std::string& path, const std::vector<int>& years, bool wal) {
+       std::vector<OblivionUser> users;
+       for (const int year : years) {
+         users.push_back(
+             {static_cast<int>(users.size()) + 1, std::to_string(local_midnight({year, 1, 1}, 0))});
+       }
+       return write_oblivion_database(path, users, wal);
+     }},
+};
+
+// The arguments that read the base pub/sub/u.sqlite as `format`.
+std::vector<std::string> database_arguments(const DatabaseFormat& format) {
+  return {"--users", std::string(format.name) + ":pub/sub/u.sqlite"};
+}
+
+// nobody swaps the directory of its base for a link to root's while the run reads
 // the base (held back two seconds): the log files are looked for in the directory that
 // was resolved, so root's own base, in a directory only root may enter, is neither read
 // nor given log files.
 TEST_F(UntrustedPathsTest, ADatabaseDirectorySwappedMidRunIsNotRoots) {
   if (!strace_usable()) GTEST_SKIP() << "strace cannot trace here";
-  const std::vector<EnigmaUser> roots = {{1, "1990-01-01", "2"}, {2, "1950-01-01", "2"}};
-  if (!write_enigma_database(board.file("victim/u.sqlite"), roots, true).empty()) {
-    GTEST_SKIP() << "no SQLite to build the database with";
+  for (const DatabaseFormat& format : kDatabaseFormats) {
+    SCOPED_TRACE(format.name);
+    as_root("rm -rf pub/sub pub/old victim/u.sqlite*");
+    if (!format.write(board.file("victim/u.sqlite"), {1990, 1950}, true).empty()) {
+      GTEST_SKIP() << "no SQLite to build the database with";
+    }
+    ASSERT_EQ(mkdir(board.file("pub/sub").c_str(), 0755), 0);
+    ASSERT_EQ(format.write(board.file("pub/sub/u.sqlite"), {1980}, true), "");
+    as_root("chown -R 65534:65534 pub/sub && chmod 700 victim && chmod 600 victim/u.sqlite");
+    board.write_configuration("Board", "", "AGES");
+    const SyscallFault held{.syscall = "pread64", .path = "pub/sub/u.sqlite", .delay_ms = 2000};
+    const std::string swapper = "(sleep 0.5; " + std::string(kAsNobody) +
+                                " sh -c 'mv pub/sub pub/old && ln -s ../victim pub/sub') & ";
+    const RunResult result =
+        board.run_with(database_arguments(format), swapper, strace_wrapper(board, held));
+    if (result.exit_status == 2) GTEST_SKIP() << "the binary under test reads no SQLite bases";
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_EQ(board.listing("victim"), "file\nu.sqlite\n");
+    // nobody's one user was counted, not root's two.
+    EXPECT_NE(board.read("AGES.BBS").find("100.0%"), std::string::npos);
   }
-  ASSERT_EQ(mkdir(board.file("pub/sub").c_str(), 0755), 0);
-  ASSERT_EQ(write_enigma_database(board.file("pub/sub/u.sqlite"), {{1, "1980-01-01", "2"}}, true),
-            "");
-  as_root("chown -R 65534:65534 pub/sub && chmod 700 victim && chmod 600 victim/u.sqlite");
-  board.write_configuration("Board", "", "AGES");
-  const SyscallFault held{.syscall = "pread64", .path = "pub/sub/u.sqlite", .delay_ms = 2000};
-  const std::string swapper = "(sleep 0.5; " + std::string(kAsNobody) +
-                              " sh -c 'mv pub/sub pub/old && ln -s ../victim pub/sub') & ";
-  const RunResult result =
-      board.run_with({"--users", "enigma:pub/sub/u.sqlite"}, swapper, strace_wrapper(board, held));
-  if (result.exit_status == 2) GTEST_SKIP() << "the binary under test reads no ENiGMA bases";
-  EXPECT_EQ(result.exit_status, 0) << result.output;
-  EXPECT_EQ(board.listing("victim"), "file\nu.sqlite\n");
-  // nobody's one user was counted, not root's two.
-  EXPECT_NE(board.read("AGES.BBS").find("100.0%"), std::string::npos);
 }
 
-// nobody's ENiGMA base in write-ahead-log mode, pub/sub/u.sqlite, in a directory of its
-// own; false when there is no SQLite to build it with.
-bool plant_enigma_base(const BoardDirectory& board, bool wal) {
+// nobody's base in `format`, pub/sub/u.sqlite, in write-ahead-log mode when `wal`,
+// in a directory of its own; false when there is no SQLite to build it with.
+bool plant_database_base(const BoardDirectory& board, const DatabaseFormat& format, bool wal) {
   board.write_configuration("Board", "", "AGES");
   std::system(("rm -rf '" + board.file("pub/sub") + "'").c_str());
   if (mkdir(board.file("pub/sub").c_str(), 0755) != 0) return false;
-  if (!write_enigma_database(board.file("pub/sub/u.sqlite"), {{1, "1980-01-01", "2"}}, wal)
-           .empty()) {
-    return false;
-  }
+  if (!format.write(board.file("pub/sub/u.sqlite"), {1980}, wal).empty()) return false;
   return std::system(("chown -R 65534:65534 '" + board.file("pub/sub") + "'").c_str()) == 0;
 }
-
-const std::vector<std::string> kEnigmaArguments = {"--users", "enigma:pub/sub/u.sqlite"};
 
 struct FileState {
   uid_t owner;
@@ -452,15 +483,20 @@ TEST_F(UntrustedPathsTest, ADatabasesLogFilesLinkedToRootsFilesAreRefused) {
   } settings[] = {{0, "victim/file"}, {1, "shared"}};
   for (const auto& c : settings) {
     if (!setting.make(c.protected_hardlinks)) continue;
-    for (const std::string suffix : {"-wal", "-shm"}) {
-      SCOPED_TRACE(suffix + " with protected_hardlinks=" + std::to_string(c.protected_hardlinks));
-      if (!plant_enigma_base(board, true)) GTEST_SKIP() << "no SQLite to build the base with";
-      const FileState before = file_state(board.file(c.victim));
-      as_nobody("ln " + c.victim + " pub/sub/u.sqlite" + suffix);
-      const RunResult result = board.run_with(kEnigmaArguments);
-      if (result.exit_status == 2) GTEST_SKIP() << "the binary under test reads no ENiGMA bases";
-      expect_refused(result);
-      EXPECT_EQ(file_state(board.file(c.victim)), before);
+    for (const DatabaseFormat& format : kDatabaseFormats) {
+      for (const std::string suffix : {"-wal", "-shm"}) {
+        SCOPED_TRACE(std::string(format.name) + " " + suffix +
+                     " with protected_hardlinks=" + std::to_string(c.protected_hardlinks));
+        if (!plant_database_base(board, format, true)) {
+          GTEST_SKIP() << "no SQLite to build the base with";
+        }
+        const FileState before = file_state(board.file(c.victim));
+        as_nobody("ln " + c.victim + " pub/sub/u.sqlite" + suffix);
+        const RunResult result = board.run_with(database_arguments(format));
+        if (result.exit_status == 2) GTEST_SKIP() << "the binary under test reads no SQLite bases";
+        expect_refused(result);
+        EXPECT_EQ(file_state(board.file(c.victim)), before);
+      }
     }
   }
 }
@@ -474,51 +510,60 @@ TEST_F(UntrustedPathsTest, ADatabasesFifosAreRefusedAtOnce) {
                {"u.sqlite-wal", true},
                {"u.sqlite-shm", true},
                {"u.sqlite", true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.fifo);
-    if (!plant_enigma_base(board, c.wal)) GTEST_SKIP() << "no SQLite to build the base with";
-    as_nobody(std::string("rm -f pub/sub/") + c.fifo + " && mkfifo pub/sub/" + c.fifo);
-    const RunResult result = board.run_with(kEnigmaArguments, "", "timeout 20");
-    if (result.exit_status == 2) GTEST_SKIP() << "the binary under test reads no ENiGMA bases";
-    EXPECT_EQ(result.exit_status, 75) << result.output;
-    EXPECT_EQ(reported_failure(result), "Path/File access error");
+  for (const DatabaseFormat& format : kDatabaseFormats) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(format.name) + " " + c.fifo);
+      if (!plant_database_base(board, format, c.wal)) {
+        GTEST_SKIP() << "no SQLite to build the base with";
+      }
+      as_nobody(std::string("rm -f pub/sub/") + c.fifo + " && mkfifo pub/sub/" + c.fifo);
+      const RunResult result = board.run_with(database_arguments(format), "", "timeout 20");
+      if (result.exit_status == 2) GTEST_SKIP() << "the binary under test reads no SQLite bases";
+      EXPECT_EQ(result.exit_status, 75) << result.output;
+      EXPECT_EQ(reported_failure(result), "Path/File access error");
+    }
   }
 }
 
 // nobody holds its base's index locked: the run gives up after its busy time, as for any
 // writer holding the base, instead of ending in a device error twice as late.
 TEST_F(UntrustedPathsTest, ADatabaseIndexHeldLockedIsABusyBase) {
-  if (!plant_enigma_base(board, true)) GTEST_SKIP() << "no SQLite to build the base with";
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t holder = fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
-    const int index = open(board.file("pub/sub/u.sqlite-shm").c_str(), O_RDWR | O_CREAT, 0644);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = 120;
-    lock.l_len = 9;
-    if (index < 0 || fcntl(index, F_SETLK, &lock) != 0) _exit(1);
-    if (write(ready[1], "x", 1) != 1) _exit(1);
-    sleep(30);
-    _exit(0);
+  for (const DatabaseFormat& format : kDatabaseFormats) {
+    SCOPED_TRACE(format.name);
+    if (!plant_database_base(board, format, true)) {
+      GTEST_SKIP() << "no SQLite to build the base with";
+    }
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+      const int index = open(board.file("pub/sub/u.sqlite-shm").c_str(), O_RDWR | O_CREAT, 0644);
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      lock.l_start = 120;
+      lock.l_len = 9;
+      if (index < 0 || fcntl(index, F_SETLK, &lock) != 0) _exit(1);
+      if (write(ready[1], "x", 1) != 1) _exit(1);
+      sleep(30);
+      _exit(0);
+    }
+    char signal = 0;
+    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    const auto started = std::chrono::steady_clock::now();
+    const RunResult result = board.run_with(database_arguments(format));
+    const auto took = std::chrono::steady_clock::now() - started;
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    if (result.exit_status == 2) GTEST_SKIP() << "the binary under test reads no SQLite bases";
+    EXPECT_EQ(result.exit_status, 70) << result.output;
+    EXPECT_GE(took, std::chrono::seconds(4));
+    EXPECT_LT(took, std::chrono::seconds(8));
   }
-  char signal = 0;
-  ASSERT_EQ(read(ready[0], &signal, 1), 1);
-  const auto started = std::chrono::steady_clock::now();
-  const RunResult result = board.run_with(kEnigmaArguments);
-  const auto took = std::chrono::steady_clock::now() - started;
-  kill(holder, SIGKILL);
-  waitpid(holder, nullptr, 0);
-  close(ready[0]);
-  close(ready[1]);
-  if (result.exit_status == 2) GTEST_SKIP() << "the binary under test reads no ENiGMA bases";
-  EXPECT_EQ(result.exit_status, 70) << result.output;
-  EXPECT_GE(took, std::chrono::seconds(4));
-  EXPECT_LT(took, std::chrono::seconds(8));
 }
 
 // Reading a base with its index and journal, the run opens no file of it for writing,
@@ -526,30 +571,36 @@ TEST_F(UntrustedPathsTest, ADatabaseIndexHeldLockedIsABusyBase) {
 // temporary directory from the environment.
 TEST_F(UntrustedPathsTest, ADatabaseIsOnlyEverRead) {
   if (!strace_usable()) GTEST_SKIP() << "strace cannot trace here";
-  if (!plant_enigma_base(board, true)) GTEST_SKIP() << "no SQLite to build the base with";
-  as_nobody("touch pub/sub/u.sqlite-journal pub/sub/u.sqlite-shm");
-  // SQLite's temporary files would go where these name; it makes none.
-  const RunResult result = board.run_with(
-      kEnigmaArguments, "export SQLITE_TMPDIR=\"$PWD/spill\" TMPDIR=\"$PWD/spill\";",
-      strace_command("-o calls.trace -e trace=%file,ftruncate,fchown,fchmod,write,pwrite64"));
-  if (result.exit_status == 2) GTEST_SKIP() << "the binary under test reads no ENiGMA bases";
-  EXPECT_EQ(result.exit_status, 0) << result.output;
-  const std::string trace = board.read("calls.trace");
-  // (The sanitizers' runtime reads /proc/self/maps; no descriptor is named through /proc.)
-  EXPECT_EQ(trace.find("/proc/self/fd"), std::string::npos);
-  EXPECT_EQ(trace.find("spill"), std::string::npos);
-  std::size_t start = 0;
-  while (start < trace.size()) {
-    const std::size_t end = trace.find('\n', start);
-    const std::string line = trace.substr(start, end - start);
-    start = end == std::string::npos ? trace.size() : end + 1;
-    if (line.find("u.sqlite") == std::string::npos || line.starts_with("execve")) continue;
-    EXPECT_TRUE(line.find("O_RDONLY") != std::string::npos || line.starts_with("newfstatat") ||
-                line.find("stat(") != std::string::npos)
-        << line;
-    EXPECT_EQ(line.find("O_CREAT"), std::string::npos) << line;
+  for (const DatabaseFormat& format : kDatabaseFormats) {
+    SCOPED_TRACE(format.name);
+    if (!plant_database_base(board, format, true)) {
+      GTEST_SKIP() << "no SQLite to build the base with";
+    }
+    as_nobody("touch pub/sub/u.sqlite-journal pub/sub/u.sqlite-shm");
+    // SQLite's temporary files would go where these name; it makes none.
+    const RunResult result = board.run_with(
+        database_arguments(format), "export SQLITE_TMPDIR=\"$PWD/spill\" TMPDIR=\"$PWD/spill\";",
+        strace_command("-o calls.trace -e trace=%file,ftruncate,fchown,fchmod,write,pwrite64"));
+    if (result.exit_status == 2) GTEST_SKIP() << "the binary under test reads no SQLite bases";
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+    const std::string trace = board.read("calls.trace");
+    std::remove(board.file("calls.trace").c_str());
+    // (The sanitizers' runtime reads /proc/self/maps; no descriptor is named through /proc.)
+    EXPECT_EQ(trace.find("/proc/self/fd"), std::string::npos);
+    EXPECT_EQ(trace.find("spill"), std::string::npos);
+    std::size_t start = 0;
+    while (start < trace.size()) {
+      const std::size_t end = trace.find('\n', start);
+      const std::string line = trace.substr(start, end - start);
+      start = end == std::string::npos ? trace.size() : end + 1;
+      if (line.find("u.sqlite") == std::string::npos || line.starts_with("execve")) continue;
+      EXPECT_TRUE(line.find("O_RDONLY") != std::string::npos || line.starts_with("newfstatat") ||
+                  line.find("stat(") != std::string::npos)
+          << line;
+      EXPECT_EQ(line.find("O_CREAT"), std::string::npos) << line;
+    }
+    EXPECT_EQ(board.listing("pub/sub"), "u.sqlite\nu.sqlite-journal\nu.sqlite-shm\n");
   }
-  EXPECT_EQ(board.listing("pub/sub"), "u.sqlite\nu.sqlite-journal\nu.sqlite-shm\n");
 }
 
 }  // namespace

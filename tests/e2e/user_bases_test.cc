@@ -2,10 +2,12 @@
 // in temporary boards from the published layouts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "sources/maximus_user_base.h"
 #include "sources/remoteaccess_user_base.h"
 #include "sources/renegade_user_base.h"
+#include "stats/calendar.h"
 #include "support/board_directory.h"
 #include "support/board_installations.h"
 #include "support/user_base_fixtures.h"
@@ -224,6 +227,28 @@ TEST(UserBasesTest, Iniquity) {
 }
 
 #ifdef QUORBEL_HAVE_SQLITE
+// A connection of the BBS's own that has run `sql` with its log left unmerged,
+// and commits what is still open when it goes.
+class BoardWriter {
+ public:
+  BoardWriter(const std::string& path, const std::string& sql) {
+    const std::string statements = "PRAGMA wal_autocheckpoint=0;" + sql;
+    ran_ = sqlite3_open(path.c_str(), &db_) == SQLITE_OK &&
+           sqlite3_exec(db_, statements.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~BoardWriter() {
+    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+  }
+  BoardWriter(const BoardWriter&) = delete;
+  BoardWriter& operator=(const BoardWriter&) = delete;
+  bool ran() const { return ran_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool ran_ = false;
+};
+
 std::string enigma_date(int year) { return std::to_string(year) + "-01-01T00:00:00.000-07:00"; }
 
 TEST(UserBasesTest, EnigmaWithRowsInTheLogAndAWriterAtWork) {
@@ -239,31 +264,108 @@ TEST(UserBasesTest, EnigmaWithRowsInTheLogAndAWriterAtWork) {
                                    {6, std::nullopt, "2"}},
                                   true),
             "");
-  sqlite3* writer = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &writer), SQLITE_OK);
-  const std::string late =
-      "PRAGMA wal_autocheckpoint=0;"
-      "INSERT INTO user VALUES (3, 'late');"
-      "INSERT INTO user_property VALUES (3, 'birthdate', '" +
-      enigma_date(birth_year(30)) +
-      "');"
-      "INSERT INTO user_property VALUES (3, 'account_status', '3');"
-      "INSERT INTO user VALUES (7, 'old');"
-      "INSERT INTO user_property VALUES (7, 'birthdate', '" +
-      enigma_date(birth_year(70)) +
-      "');"
-      "INSERT INTO user_property VALUES (7, 'account_status', '2');"
-      "BEGIN IMMEDIATE; INSERT INTO user VALUES (8, 'uncommitted');";
-  ASSERT_EQ(sqlite3_exec(writer, late.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  const BoardWriter writer(path,
+                           "INSERT INTO user VALUES (3, 'late');"
+                           "INSERT INTO user_property VALUES (3, 'birthdate', '" +
+                               enigma_date(birth_year(30)) +
+                               "');"
+                               "INSERT INTO user_property VALUES (3, 'account_status', '3');"
+                               "INSERT INTO user VALUES (7, 'old');"
+                               "INSERT INTO user_property VALUES (7, 'birthdate', '" +
+                               enigma_date(birth_year(70)) +
+                               "');"
+                               "INSERT INTO user_property VALUES (7, 'account_status', '2');"
+                               "BEGIN IMMEDIATE; INSERT INTO user VALUES (8, 'uncommitted');");
+  ASSERT_TRUE(writer.ran());
   const std::string database = board.read("user.sqlite3");
   const std::string log = board.read("user.sqlite3-wal");
   expect_four_callers(board, board.run_with({"--users", "enigma:user.sqlite3"}));
   EXPECT_EQ(board.read("user.sqlite3"), database);
   EXPECT_EQ(board.read("user.sqlite3-wal"), log);
-  sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_close(writer);
 }
+
+// Oblivion/2 XRM's board here keeps the clock of UTC+2, east of UTC, where local
+// midnights before 2 AM on 1 January 1970 UTC are negative times.
+constexpr std::int64_t kOblivionOffset = 2 * 3600;
+constexpr const char* kOblivionZone = "export TZ=XST-2;";
+
+// dtBirthday of a user `age` today: local midnight of 1 January.
+std::string oblivion_birthday(int age) {
+  return std::to_string(local_midnight({birth_year(age), 1, 1}, kOblivionOffset));
+}
+
+TEST(UserBasesTest, OblivionWithRowsInTheLogAndAWriterAtWork) {
+  if (!binary_reads_enigma()) GTEST_SKIP() << "the binary under test is built without SQLite";
+  BoardDirectory board;
+  board.write_configuration("Oblivion Board", "", "AGES");
+  std::filesystem::create_directories(board.file("DATA"));
+  const std::string path = board.file("DATA/xrm_users.sqlite3");
+  ASSERT_EQ(write_oblivion_database(path,
+                                    {{1, oblivion_birthday(8)},
+                                     {2, oblivion_birthday(30)},
+                                     {4, "NULL"},
+                                     {5, "0"},
+                                     {6, "'1975-03-14'"}},
+                                    true),
+            "");
+  const BoardWriter writer(path,
+                           "INSERT INTO users VALUES (3, 'late', " + oblivion_birthday(30) +
+                               ");"
+                               "INSERT INTO users VALUES (7, 'old', " +
+                               oblivion_birthday(70) +
+                               ");"
+                               "BEGIN IMMEDIATE; INSERT INTO users VALUES (8, 'uncommitted', 0);");
+  ASSERT_TRUE(writer.ran());
+  const std::string database = board.read("DATA/xrm_users.sqlite3");
+  const std::string log = board.read("DATA/xrm_users.sqlite3-wal");
+  const RunResult result =
+      board.run_with({"--users", "oblivion2:DATA/xrm_users.sqlite3"}, kOblivionZone);
+  expect_four_callers(board, result);
+  expect_one_record_line(result.output, 7);
+  EXPECT_EQ(left_out_line(result.output),
+            "Left out: 0 deleted or inactive, 3 without a valid birth date");
+  EXPECT_EQ(board.read("DATA/xrm_users.sqlite3"), database);
+  EXPECT_EQ(board.read("DATA/xrm_users.sqlite3-wal"), log);
+}
+
+// The date of a birthday is the one on the local clock (TZ): a caller who signed
+// up with today's date is in the bulletin, one with tomorrow's is not yet born.
+TEST(UserBasesTest, OblivionBirthdaysFallOnTheLocalDate) {
+  if (!binary_reads_enigma()) GTEST_SKIP() << "the binary under test is built without SQLite";
+  BoardDirectory board;
+  board.write_configuration("Oblivion Board", "", "AGES");
+  // Not in the seconds before the board's midnight, when the date would change under the run.
+  std::int64_t now = std::time(nullptr);
+  constexpr std::int64_t kDay = 86'400;
+  const std::int64_t to_midnight = kDay - (now + kOblivionOffset) % kDay;
+  if (to_midnight < 10) {
+    std::this_thread::sleep_for(std::chrono::seconds(to_midnight + 1));
+    now = std::time(nullptr);
+  }
+  const std::int64_t today = (now + kOblivionOffset) / kDay;
+  ASSERT_EQ(write_oblivion_database(
+                board.file("users.sqlite3"),
+                {{1, std::to_string(local_midnight(date_from_days(today), kOblivionOffset))},
+                 {2, std::to_string(local_midnight(date_from_days(today + 1), kOblivionOffset))},
+                 {3, oblivion_birthday(30)}},
+                false),
+            "");
+  const RunResult result = board.run_with({"--users", "oblivion2:users.sqlite3"}, kOblivionZone);
+  ASSERT_EQ(result.exit_status, 0) << result.output;
+  EXPECT_EQ(group_row(board.read("AGES.BBS"), "9 and under"), "1 50.0%");
+  EXPECT_EQ(group_row(board.read("AGES.BBS"), "30   -   34"), "1 50.0%");
+  EXPECT_EQ(left_out_line(result.output),
+            "Left out: 0 deleted or inactive, 1 without a valid birth date");
+}
+
 #endif
+
+// The bytes of a new database made by `sql`; "" without SQLite to make it.
+std::string database_file(const std::string& sql) {
+  BoardDirectory scratch;
+  if (!write_database(scratch.file("db"), sql).empty()) return "";
+  return scratch.read("db");
+}
 
 TEST(UserBasesTest, RedirectedOutputDoesNotGrowWithTheBase) {
   std::string sizes[2];
@@ -308,9 +410,25 @@ TEST(UserBasesTest, MalformedBasesStopAndLeaveTheOldBulletins) {
       {"maximus", maximus_record(1975, 1, 1).substr(0, 300), "Input past end of file", 62},
       {"synchronet", "", "Overflow", 6},
       {"wwiv", wwiv_user_list({wwiv_record(3, 14, 75, 0x01)}), "Overflow", 6},
+      {"oblivion2", std::string(4096, 'x'), "Type mismatch", 13},
+      {"oblivion2",
+       database_file("CREATE TABLE user (iId INTEGER PRIMARY KEY, dtBirthday INTEGER)"),
+       "Type mismatch", 13},
+      {"oblivion2",
+       database_file("CREATE TABLE people (iId INTEGER PRIMARY KEY, dtBirthday INTEGER);"
+                     "CREATE VIEW users AS SELECT * FROM people"),
+       "Type mismatch", 13},
+      {"oblivion2",
+       database_file("CREATE TABLE users (iId INTEGER PRIMARY KEY, dtBirthday TEXT);"
+                     "INSERT INTO users VALUES (1, '1975-03-14')"),
+       "Overflow", 6},
+      {"oblivion2",
+       database_file("CREATE TABLE users (iId INTEGER PRIMARY KEY, dtBirthday INTEGER)"),
+       "Overflow", 6},
   };
   for (const auto& c : cases) {
-    if (std::string(c.format) == "enigma" && !(kEnigmaReadable && binary_reads_enigma())) continue;
+    const bool database = std::string(c.format) == "enigma" || std::string(c.format) == "oblivion2";
+    if (database && !(kDatabasesReadable && binary_reads_enigma())) continue;
     BoardDirectory board;
     board.write_configuration("Board", "", "AGES");
     board.write("AGES.ANS", "old ansi");

@@ -112,4 +112,13 @@ class FakePlatform : public Platform {
   std::uint64_t clock_ms_ = 0;
 };
 
+// A fake platform whose databases are those on disk, read by this system's reader.
+class DiskDatabasePlatform : public FakePlatform {
+ public:
+  void read_database(const std::string& path, const std::vector<std::string>& plain_tables,
+                     const DatabaseReading& reading) override {
+    read_database_file(path, plain_tables, reading);
+  }
+};
+
 }  // namespace quorbel

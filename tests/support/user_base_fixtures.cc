@@ -159,15 +159,35 @@ std::vector<UserSlot> all_slots(UserBaseReader& reader) {
   return slots;
 }
 
+std::int64_t local_midnight(const CalendarDate& date, std::int64_t utc_offset_seconds) {
+  return days_since_epoch(date) * 86'400 - utc_offset_seconds;
+}
+
 #ifdef QUORBEL_HAVE_SQLITE
-std::string write_enigma_database(const std::string& path, const std::vector<EnigmaUser>& users,
-                                  bool wal) {
+std::string write_database(const std::string& path, const std::string& sql) {
   sqlite3* db = nullptr;
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
     const std::string error = sqlite3_errmsg(db);
     sqlite3_close(db);
     return error;
   }
+  char* message = nullptr;
+  std::string error;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    error = message != nullptr ? message : "error";
+  }
+  sqlite3_free(message);
+  sqlite3_close(db);
+  return error;
+}
+#else
+std::string write_database(const std::string&, const std::string&) {
+  return "built without libsqlite3";
+}
+#endif
+
+std::string write_enigma_database(const std::string& path, const std::vector<EnigmaUser>& users,
+                                  bool wal) {
   std::string sql = wal ? "PRAGMA journal_mode=WAL;" : "";
   sql +=
       "CREATE TABLE user (id INTEGER PRIMARY KEY, user_name VARCHAR NOT NULL, UNIQUE(user_name));"
@@ -188,19 +208,22 @@ std::string write_enigma_database(const std::string& path, const std::vector<Eni
     }
   }
   sql += "COMMIT;";
-  char* message = nullptr;
-  std::string error;
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-    error = message != nullptr ? message : "error";
+  return write_database(path, sql);
+}
+
+std::string write_oblivion_database(const std::string& path, const std::vector<OblivionUser>& users,
+                                    bool wal, const std::string& birthday_type) {
+  std::string sql = wal ? "PRAGMA journal_mode=WAL;" : "";
+  // Only the table's name and dtBirthday are the package's; the id and the handle
+  // stand for the rest of its row.
+  sql += "CREATE TABLE users (iId INTEGER PRIMARY KEY, sHandle TEXT NOT NULL, dtBirthday " +
+         birthday_type + ");BEGIN;";
+  for (const OblivionUser& user : users) {
+    const std::string id = std::to_string(user.id);
+    sql += "INSERT INTO users VALUES (" + id + ", 'user" + id + "', " + user.birthday + ");";
   }
-  sqlite3_free(message);
-  sqlite3_close(db);
-  return error;
+  sql += "COMMIT;";
+  return write_database(path, sql);
 }
-#else
-std::string write_enigma_database(const std::string&, const std::vector<EnigmaUser>&, bool) {
-  return "built without libsqlite3";
-}
-#endif
 
 }  // namespace quorbel::testing

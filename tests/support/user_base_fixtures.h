@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/calendar_date.h"
 #include "sources/user_base.h"
 
 namespace quorbel::testing {
@@ -71,6 +72,25 @@ struct EnigmaUser {
 // `wal` in write-ahead-log mode. Returns an empty text or SQLite's error.
 std::string write_enigma_database(const std::string& path, const std::vector<EnigmaUser>& users,
                                   bool wal);
+
+// One row of Oblivion/2 XRM's users table: its id and dtBirthday as an SQL
+// literal ("NULL", "-7200", "'1975-03-14'", "x'00'").
+struct OblivionUser {
+  int id;
+  std::string birthday;
+};
+
+// Writes a users table of `users` to a new database at `path`, with
+// dtBirthday declared as `birthday_type`; with `wal` in write-ahead-log mode.
+// Returns an empty text or SQLite's error.
+std::string write_oblivion_database(const std::string& path, const std::vector<OblivionUser>& users,
+                                    bool wal, const std::string& birthday_type = "INTEGER");
+
+// The Unix time of the midnight that begins `date` on a clock `utc_offset_seconds` ahead of UTC.
+std::int64_t local_midnight(const CalendarDate& date, std::int64_t utc_offset_seconds);
+
+// Runs `sql` on a new database at `path`; returns an empty text or SQLite's error.
+std::string write_database(const std::string& path, const std::string& sql);
 
 // Every slot the reader hands out; checks that they are as many as it said.
 std::vector<UserSlot> all_slots(UserBaseReader& reader);
