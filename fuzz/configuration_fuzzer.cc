@@ -23,6 +23,6 @@ std::string small_user_file() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string users = small_user_file();
   quorbel::fuzz::check_board(
-      {std::string(reinterpret_cast<const char*>(data), size), users, std::nullopt, {}});
+      {std::string(reinterpret_cast<const char*>(data), size), users, std::nullopt, {}, {}});
   return 0;
 }

@@ -35,7 +35,8 @@ bool contains(std::string_view text, char byte) {
 // the configuration gives it.
 class BoardPlatform : public FakePlatform {
  public:
-  explicit BoardPlatform(const Board& board) : user_file_(board.user_file) {
+  explicit BoardPlatform(const Board& board)
+      : user_file_(board.user_file), database_(board.database) {
     files = board.other_files;
     files["QUORBEL.CFG"] = board.configuration;
     if (board.user_base) files[board.user_base->path] = board.user_file;
@@ -46,8 +47,15 @@ class BoardPlatform : public FakePlatform {
     return FakePlatform::open_or_create(path);
   }
 
+  void read_database(const std::string& path, const std::vector<std::string>& plain_tables,
+                     const DatabaseReading& reading) override {
+    if (!database_) FakePlatform::read_database(path, plain_tables, reading);
+    database_(plain_tables, reading);
+  }
+
  private:
   const std::string& user_file_;
+  const std::function<void(const std::vector<std::string>&, const DatabaseReading&)>& database_;
 };
 
 struct RunResult {

@@ -3,10 +3,13 @@
 // aborts the process so that the fuzzer keeps the input that broke it.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/read_only_database.h"
 #include "sources/user_base_choice.h"
 
 namespace quorbel::fuzz {
@@ -20,6 +23,9 @@ struct Board {
   std::optional<UserBaseSource> user_base;
   // Further files of the board by path, such as Synchronet's main.ini.
   std::map<std::string, std::string> other_files;
+  // Serves the reads of a database base in place of SQLite, where set.
+  std::function<void(const std::vector<std::string>& plain_tables, const DatabaseReading&)>
+      database;
 };
 
 // The QUORBEL.CFG of the targets that fuzz a user file or base under a fixed board.

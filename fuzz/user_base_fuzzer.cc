@@ -7,6 +7,11 @@
 //             0x1E, into the user files users/0.json, users/1.json, ...)
 //   bits 3-4  Synchronet's date_fmt in main.ini: none, 1 (DMY), 2 (YMD), 0 (MDY)
 //   bit  5    the file cut down to whole records first
+//   bit  6    with bits 0-2 all clear: oblivion2, whose users table is the rest
+//             cut at each RS byte into rows, each row's first byte the type
+//             of its dtBirthday (integer, text, real, blob or NULL, by its
+//             value modulo 5) and the rest its value (for an integer, up to
+//             eight bytes little-endian)
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -16,6 +21,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "run_checks.h"
 #include "sources/maximus_user_base.h"
@@ -39,7 +45,7 @@ struct FormatCase {
   std::size_t leading_records;  // records before the first user's
 };
 
-constexpr std::array<FormatCase, 8> kFormats{{
+constexpr std::array<FormatCase, 9> kFormats{{
     {UserBaseFormat::kSynchronet, "user.tab", kSynchronetTabRecordSize, 0},
     {UserBaseFormat::kSynchronetDat, "user.dat", kSynchronetDatRecordSize, 0},
     {UserBaseFormat::kMystic, "users.dat", kMysticRecordSize, 0},
@@ -48,9 +54,79 @@ constexpr std::array<FormatCase, 8> kFormats{{
     {UserBaseFormat::kRemoteAccess, "USERS.BBS", kRemoteAccessRecordSize, 0},
     {UserBaseFormat::kMaximus, "USER.BBS", kMaximusRecordSize, 0},
     {UserBaseFormat::kIniquity, "users", 1, 0},
+    {UserBaseFormat::kOblivion, "xrm_users.sqlite3", 1, 0},
 }};
 
-constexpr char kIniquityFileSeparator = '\x1e';
+// Iniquity's user files and Oblivion/2's rows are cut at this byte.
+constexpr char kPieceSeparator = '\x1e';
+
+// The pieces of `bytes` between separators.
+std::vector<std::string_view> pieces(std::string_view bytes) {
+  std::vector<std::string_view> cut;
+  while (!bytes.empty()) {
+    const std::size_t end = std::min(bytes.find(kPieceSeparator), bytes.size());
+    cut.push_back(bytes.substr(0, end));
+    bytes.remove_prefix(std::min(end + 1, bytes.size()));
+  }
+  return cut;
+}
+
+// One row of Oblivion/2's users table as SQLite hands it out: rowid,
+// typeof(dtBirthday), dtBirthday.
+struct OblivionRow : DatabaseRow {
+  static constexpr const char* kNull = "null";
+  std::int64_t rowid = 0;  // also the count, in the count query's row
+  const char* type = kNull;
+  std::string value;
+
+  bool is_null(int column) const override { return column == 2 && type == kNull; }
+  std::int64_t integer(int /*column*/) const override { return rowid; }
+  std::string_view text(int column) const override {
+    return column == 1 ? std::string_view(type) : std::string_view(value);
+  }
+};
+
+std::vector<OblivionRow> oblivion_rows(std::string_view base) {
+  constexpr std::array<const char*, 5> kTypes{
+      {"integer", "text", "real", "blob", OblivionRow::kNull}};
+  std::vector<OblivionRow> rows;
+  for (const std::string_view piece : pieces(base)) {
+    OblivionRow row;
+    row.rowid = static_cast<std::int64_t>(rows.size()) + 1;
+    row.type = piece.empty() ? OblivionRow::kNull
+                             : kTypes[static_cast<std::uint8_t>(piece[0]) % kTypes.size()];
+    const std::string_view value = piece.empty() ? piece : piece.substr(1);
+    if (std::string_view(row.type) == "integer") {
+      std::uint64_t bits = 0;
+      for (std::size_t i = 0; i < std::min<std::size_t>(value.size(), 8); ++i) {
+        bits |= std::uint64_t{static_cast<std::uint8_t>(value[i])} << (8 * i);
+      }
+      row.value = std::to_string(static_cast<std::int64_t>(bits));
+    } else if (row.type != OblivionRow::kNull) {
+      row.value = value;
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// A snapshot holding the users table: one row for the count, the rows for the rest.
+class OblivionSnapshot : public DatabaseSnapshot {
+ public:
+  explicit OblivionSnapshot(const std::vector<OblivionRow>& rows) : rows_(rows) {}
+  void query(const char* sql, const std::function<void(const DatabaseRow&)>& row) override {
+    if (std::string_view(sql).starts_with("SELECT count(*)")) {
+      OblivionRow count;
+      count.rowid = static_cast<std::int64_t>(rows_.size());
+      row(count);
+      return;
+    }
+    for (const OblivionRow& each : rows_) row(each);
+  }
+
+ private:
+  const std::vector<OblivionRow>& rows_;
+};
 
 // A little-endian word of `record`, read here on its own rather than through the readers' helpers.
 std::uint16_t word_at(std::string_view record, std::size_t offset) {
@@ -212,22 +288,21 @@ void check_counted_users(const BoardOutcome& outcome, const PackageCount& packag
 
 void check_input(std::string_view input) {
   const auto choice = static_cast<std::uint8_t>(input[0]);
-  const FormatCase& format = kFormats[(choice & 0x07) % kFormats.size()];
+  const bool oblivion = (choice & 0x47) == 0x40;
+  const FormatCase& format = oblivion ? kFormats.back() : kFormats[choice & 0x07];
   Board board{kFixedConfiguration,
               std::string(input.substr(1)),
               UserBaseSource{format.format, format.path, {}, {}},
+              {},
               {}};
   if ((choice & 0x20) != 0) {
     board.user_file.resize(board.user_file.size() - board.user_file.size() % format.record_size);
   }
   std::map<std::string, std::string> user_files;
   if (format.format == UserBaseFormat::kIniquity) {
-    std::string_view rest = board.user_file;
-    for (int number = 0; !rest.empty(); ++number) {
-      const std::size_t end = std::min(rest.find(kIniquityFileSeparator), rest.size());
-      user_files[std::string(format.path) + "/" + std::to_string(number) + ".json"] =
-          rest.substr(0, end);
-      rest.remove_prefix(std::min(end + 1, rest.size()));
+    int number = 0;
+    for (const std::string_view piece : pieces(board.user_file)) {
+      user_files[std::string(format.path) + "/" + std::to_string(number++) + ".json"] = piece;
     }
     board.other_files.insert(user_files.begin(), user_files.end());
     board.user_file.clear();
@@ -239,10 +314,24 @@ void check_input(std::string_view input) {
   const char* main_ini = kMainIni[(choice >> 3) & 0x03];
   if (synchronet && main_ini != nullptr) board.other_files["main.ini"] = main_ini;
 
+  const std::vector<OblivionRow> rows =
+      oblivion ? oblivion_rows(board.user_file) : std::vector<OblivionRow>{};
+  if (oblivion) {
+    board.database = [&](const std::vector<std::string>&, const DatabaseReading& reading) {
+      OblivionSnapshot snapshot(rows);
+      reading(snapshot);
+    };
+  }
+
   const BoardOutcome outcome = check_board(board);
-  const PackageCount package = format.format == UserBaseFormat::kIniquity
-                                   ? iniquity_count(user_files)
-                                   : package_count(format, board.user_file);
+  PackageCount package;
+  if (format.format == UserBaseFormat::kIniquity) {
+    package = iniquity_count(user_files);
+  } else if (oblivion) {
+    package.slots = package.counted = rows.size();
+  } else {
+    package = package_count(format, board.user_file);
+  }
   check_layout(format, outcome, package);
   check_counted_users(outcome, package);
 }

@@ -24,6 +24,7 @@ constexpr std::uint8_t kRenegade = 0x04;
 constexpr std::uint8_t kRemoteAccess = 0x05;
 constexpr std::uint8_t kMaximus = 0x06;
 constexpr std::uint8_t kIniquity = 0x07;
+constexpr std::uint8_t kOblivion = 0x40;
 constexpr std::uint8_t kDayMonthYear = 0x08;
 constexpr std::uint8_t kYearMonthDay = 0x10;
 
@@ -73,6 +74,16 @@ std::vector<Seed> seeds() {
       {"iniquity_foreign", kIniquity,
        iniquity_user_file("alice", "1975-03-04") + "\x1e{\"handle\":"},
       {"maximus_foreign", kMaximus, maximus_record(1975, 3, 4) + maximus_record(1975, 3, 4, 0, 22)},
+      // Rows: an integer (eight bytes), text of an integer, text, a real, a blob, NULL.
+      {"oblivion2", kOblivion,
+       std::string("\x00\x70\xa1\xc6\x09\x00\x00\x00\x00", 9) + "\x1e\x01-7200" +
+           "\x1e\x01"
+           "1975-03-14"
+           "\x1e\x02"
+           "164012400.5"
+           "\x1e\x03"
+           "164012400" +
+           "\x1e\x04" + std::string("\x1e\x00", 2)},
   };
 }
 

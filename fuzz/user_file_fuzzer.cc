@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quorbel::fuzz::check_board({quorbel::fuzz::kFixedConfiguration,
                               std::string(reinterpret_cast<const char*>(data), size),
                               std::nullopt,
+                              {},
                               {}});
   return 0;
 }
