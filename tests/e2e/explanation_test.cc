@@ -42,14 +42,6 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
-// A file of the source tree, whole.
-std::string source_file(const std::string& name) {
-  std::ifstream in(std::string(QUORBEL_SOURCE_DIR) + "/" + name, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
 std::string readme() { return source_file("README.md"); }
 std::string manual_page() { return source_file("man/quorbel.1"); }
 

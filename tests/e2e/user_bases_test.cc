@@ -358,6 +358,55 @@ TEST(UserBasesTest, OblivionBirthdaysFallOnTheLocalDate) {
             "Left out: 0 deleted or inactive, 1 without a valid birth date");
 }
 
+// The line of `text` that holds `part`, from the start of `command`; "" when none.
+std::string documented_command(const std::string& text, const std::string& command,
+                               const std::string& part) {
+  const std::size_t found = text.find(part);
+  if (found == std::string::npos) return "";
+  const std::size_t start = text.rfind('\n', found) + 1;
+  const std::string line = text.substr(start, text.find('\n', found) - start);
+  const std::size_t begins = line.find(command);
+  return begins == std::string::npos ? "" : line.substr(begins);
+}
+
+// The command the README and the manual page show, run as written on a board at
+// the directory it names (here a temporary one).
+TEST(UserBasesTest, OblivionAsTheReadmeAndTheManualPageShowIt) {
+  if (!binary_reads_enigma()) GTEST_SKIP() << "the binary under test is built without SQLite";
+  std::string manual =
+      documented_command(source_file("man/quorbel.1"), "quorbel", "\\-\\-users oblivion2:");
+  for (std::size_t at = manual.find("\\-"); at != std::string::npos; at = manual.find("\\-")) {
+    manual.erase(at, 1);
+  }
+  const std::string readme =
+      documented_command(source_file("README.md"), "quorbel", "--users oblivion2:");
+  for (const std::string& command : {readme, manual}) {
+    SCOPED_TRACE(command);
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < command.size();) {
+      const std::size_t end = std::min(command.find(' ', at), command.size());
+      words.push_back(command.substr(at, end - at));
+      at = end + 1;
+    }
+    ASSERT_GE(words.size(), 3u);
+    ASSERT_EQ(words[1], "-C");
+    BoardDirectory board;
+    board.write_configuration("Oblivion Board", "", "AGES");
+    std::filesystem::create_directories(board.file("DATA"));
+    ASSERT_EQ(write_oblivion_database(board.file("DATA/xrm_users.sqlite3"),
+                                      {{1, oblivion_birthday(8)},
+                                       {2, oblivion_birthday(30)},
+                                       {3, oblivion_birthday(30)},
+                                       {4, oblivion_birthday(70)},
+                                       {5, "0"}},
+                                      false),
+              "");
+    words.erase(words.begin());
+    words[1] = windows_build() ? on_drive_z(board.path()) : board.path();
+    expect_four_callers(board, board.run_with(words, kOblivionZone));
+  }
+}
+
 #endif
 
 // The bytes of a new database made by `sql`; "" without SQLite to make it.

@@ -157,6 +157,13 @@ std::string shell_quoted(const std::string& text) {
   return quoted + "'";
 }
 
+std::string source_file(const std::string& name) {
+  std::ifstream in(std::string(QUORBEL_SOURCE_DIR) + "/" + name, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
 std::string quorbel_binary() {
   // Another build can be put under test: the arm64 binary under qemu, the .exe under wine.
   if (const char* other = std::getenv("QUORBEL_TEST_BINARY")) return other;

@@ -57,6 +57,9 @@ std::string shell_quoted(const std::string& text);
 // A wrapper for BoardDirectory::run that runs the binary as the unprivileged `nobody`.
 inline constexpr const char* kAsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
 
+// A file of the source tree, whole ("README.md", "man/quorbel.1").
+std::string source_file(const std::string& name);
+
 // Path of the binary under test: QUORBEL_TEST_BINARY when set, else the one just built.
 std::string quorbel_binary();
 // Whether the binary under test is the Windows build (quorbel.exe under wine).
