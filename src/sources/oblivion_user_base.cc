@@ -26,9 +26,7 @@ std::optional<std::int64_t> oblivion_birthday_seconds(std::string_view type,
 }
 
 std::optional<CalendarDate> oblivion_birth_date(std::optional<std::int64_t> seconds, Clock& clock) {
-  constexpr std::int64_t kUnset = 0;
-  constexpr std::int64_t kMktimeFailed = -1;
-  if (!seconds || *seconds == kUnset || *seconds == kMktimeFailed ||
+  if (!seconds || *seconds == kOblivionUnsetBirthday || *seconds == kOblivionFailedBirthday ||
       *seconds < kOblivionEarliestBirthday || *seconds > kOblivionLatestBirthday) {
     return std::nullopt;
   }
