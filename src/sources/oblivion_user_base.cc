@@ -13,15 +13,15 @@ std::optional<std::int64_t> oblivion_birthday_seconds(std::string_view type,
   const std::string_view digits = negative ? text.substr(1) : text;
   if (digits.empty()) return std::nullopt;
   // Counted towards the negative side, which holds one more.
-  constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kLeast = std::numeric_limits<std::int64_t>::min();
   std::int64_t value = 0;
   for (const char digit : digits) {
     if (digit < '0' || digit > '9') return std::nullopt;
-    if (value < (kMost + (digit - '0')) / 10) return std::nullopt;
+    if (value < (kLeast + (digit - '0')) / 10) return std::nullopt;
     value = value * 10 - (digit - '0');
   }
   if (negative) return value;
-  if (value == kMost) return std::nullopt;
+  if (value == kLeast) return std::nullopt;
   return -value;
 }
 
