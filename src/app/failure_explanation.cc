@@ -413,6 +413,17 @@ class Explainer {
   // puts "USERS.DAT" right behind its last name, and the file made there is empty.
   void explain_no_users() {
     headline_ = "no user was counted in " + file() + ", so there is no average age";
+    if (facts_.left_out) {
+      // With -q the "Left out" line was not shown: say what it said.
+      const LeftOut& left_out = *facts_.left_out;
+      if (left_out.not_counted + left_out.no_birth_date == 0) {
+        headline_ += " (it holds no account)";
+      } else {
+        headline_ += " (left out: " + std::to_string(left_out.not_counted) +
+                     " deleted or inactive, " + std::to_string(left_out.no_birth_date) +
+                     " without a valid birth date)";
+      }
+    }
     if (!facts_.users_dir) return;
     const std::string& directory = *facts_.users_dir;
     if (!directory.empty() && !directory.ends_with('/') && !directory.ends_with('\\') &&

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/run_failure.h"
+#include "stats/user_pass.h"
 
 namespace quorbel {
 
@@ -20,6 +21,8 @@ struct RunFacts {
   std::optional<std::string> users_dir;  // line 3 of QUORBEL.CFG, once read
   std::string user_source;               // the user file or user base being read
   std::string screen;                    // the bulletin being written
+  // A BBS package's base: what its pass left out, once the pass is done.
+  std::optional<LeftOut> left_out;
 };
 
 // "quorbel: " and what failed, on which file and why; then, where one is known,

@@ -117,6 +117,10 @@ TEST(FailureExplanationTest, EachCauseNamesTheFileTheReasonAndTheRemedy) {
   with_slash.user_source = "data/USERS.DAT";
   RunFacts user_base;
   user_base.user_source = "users.sqlite3";
+  RunFacts user_base_read = user_base;
+  user_base_read.left_out = LeftOut{2, 1};
+  RunFacts empty_base = user_base;
+  empty_base.left_out = LeftOut{};
 
   const CaseRow rows[] = {
       {"MissingFinalSlash", RunFailure(Failure::kOverflow, FailureSite::kAverageAge), without_slash,
@@ -129,6 +133,14 @@ TEST(FailureExplanationTest, EachCauseNamesTheFileTheReasonAndTheRemedy) {
        "directory\n"},
       {"NoUsersInAUserBase", RunFailure(Failure::kOverflow, FailureSite::kAverageAge), user_base,
        "quorbel: no user was counted in /board/users.sqlite3, so there is no average age\n"},
+      // Once its pass is done, what the "Left out" line said, which -q does not show.
+      {"NoUsersLeftInAUserBase", RunFailure(Failure::kOverflow, FailureSite::kAverageAge),
+       user_base_read,
+       "quorbel: no user was counted in /board/users.sqlite3, so there is no average age (left "
+       "out: 2 deleted or inactive, 1 without a valid birth date)\n"},
+      {"EmptyUserBase", RunFailure(Failure::kOverflow, FailureSite::kAverageAge), empty_base,
+       "quorbel: no user was counted in /board/users.sqlite3, so there is no average age (it "
+       "holds no account)\n"},
       {"LineFeedLineEnds",
        RunFailure(Failure::kInputPastEndOfFile, FailureSite::kReadConfiguration, line_feeds),
        {},

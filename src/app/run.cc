@@ -200,6 +200,7 @@ void run_sequence(Platform& platform, Progress& progress, const RunOptions& opti
       platform, platform, platform, plan.user_base, configuration.users_dir, today);
   progress.start_pass(users->kind());
   const PassTally tally = tally_users(*users, progress);
+  if (plan.user_base) facts.left_out = tally.left_out;
   progress.finish_pass(tally);
   const Figures figures = derive_figures(tally);
   progress.show_average_age(figures.average_age);

@@ -208,6 +208,15 @@ const ExplainedRow kRows[] = {
                "object, also when read a second time (in case the board was writing it)",
                "quorbel: mend it, or move it out of the directory of user files, where every "
                "*.json file is taken for a user"}},
+    // With -q the "Left out" line is not shown; the explanation says what it said.
+    {.name = "IniquityUsersWithoutBirthDates",
+     .configuration = "My Board" + kLines,
+     .setup = "mkdir -p data/users && printf '{\"handle\": \"alice\"}' >data/users/alice.json",
+     .arguments = {"-q", "--users", "iniquity:data/users"},
+     .status = 6,
+     .report = "Overflow",
+     .lines = {"quorbel: no user was counted in {board}/data/users, so there is no average age "
+               "(left out: 0 deleted or inactive, 1 without a valid birth date)"}},
 };
 
 // -v: one line on standard error after a complete run; standard output as without it.
