@@ -1,5 +1,6 @@
 #include "boards/board_files.h"
 
+#include <cctype>
 #include <memory>
 
 #include "common/file_failure.h"
@@ -89,7 +90,11 @@ std::string board_path(std::string_view base, std::string_view relative) {
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
-  if (path.starts_with('/') || base.empty()) return path;
+  // From the root ("/", so also "\\server\share" and "\\?\"), or from a drive's root ("C:\").
+  const bool absolute =
+      path.starts_with('/') || (path.size() >= 3 && path[1] == ':' && path[2] == '/' &&
+                                std::isalpha(static_cast<unsigned char>(path[0])) != 0);
+  if (absolute || base.empty()) return path;
   if (path.starts_with("./")) path.erase(0, 2);
   return with_final_slash(std::string(base)) + path;
 }

@@ -44,8 +44,9 @@ struct PathBase {
 std::string board_path_named(const std::string& file, bool trusted, std::string_view key,
                              PathBase base, std::string_view value);
 
-// `relative` as the package resolves it against `base`: an absolute path as it
-// is, otherwise under `base`. A Windows-style path keeps working: "\" reads as "/".
+// `relative` as the package resolves it against `base`: an absolute path (from
+// the root or, on Windows, from a drive's root) as it is, otherwise under
+// `base`. A Windows-style path keeps working: "\" reads as "/".
 std::string board_path(std::string_view base, std::string_view relative);
 // `directory` with its final "/", so that names can be put after it.
 std::string with_final_slash(std::string directory);

@@ -20,6 +20,11 @@ TEST(BoardFilesTest, PathsJoinAsThePackagesJoinThem) {
       {"root/", "./data", "root/data"},
       {"root/", "DATA\\", "root/DATA/"},
       {"", "data/", "data/"},
+      // Windows: a drive's root or a share is absolute; a drive without its root is not.
+      {"C:\\mystic\\", "C:\\mystic\\data\\", "C:/mystic/data/"},
+      {"root/", "d:/bbs/text", "d:/bbs/text"},
+      {"root/", "\\\\server\\bbs\\data\\", "//server/bbs/data/"},
+      {"root/", "C:data", "root/C:data"},
   };
   for (const auto& c : cases) EXPECT_EQ(board_path(c.base, c.relative), c.path) << c.relative;
 }

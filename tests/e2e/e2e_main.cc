@@ -33,8 +33,15 @@ constexpr const char* kWindowsCases[] = {
     "UserBasesTest.Iniquity",
     "UserBasesTest.MalformedIniquityDirectoriesStopAndLeaveTheOldBulletins",
     "UserBasesTest.MalformedBasesStopAndLeaveTheOldBulletins",
-    // Renegade's DOS paths are placed below DIR on both systems.
-    "Packages/BoardsTest.*/renegade",
+    // Every package's installation (Renegade's DOS paths are placed below DIR
+    // on both systems); of the options, all but the stranger's settings, which
+    // need POSIX owners.
+    "Packages/BoardsTest.*",
+    "BoardOptionsTest.LinesOutputAndConfigFromTheCommandLine",
+    "BoardOptionsTest.SynchronetLogonSlotIsTakenOnceAndKept",
+    "BoardOptionsTest.EnigmaPlainBulletinOnlyWhereItIsNeverPicked",
+    "BoardOptionsTest.ConfigurationFaultsNameTheFileAndKey",
+    "BoardOptionsTest.UserBasesReadWithTheConfigurationAtHand",
     "ScreenFilesTest.RefusedTargetsAreReportedAndNothingElseChanges",
     "ScreenFilesTest.TooLongBoardNameKeepsBothOldScreens",
     "ScreenFilesTest.LongestFileNamesStillWork",

@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "support/board_directory.h"
+#include "support/board_fixtures.h"
+#include "support/board_installations.h"
 #include "support/user_base_fixtures.h"
 
 namespace quorbel::testing {
@@ -133,6 +135,26 @@ TEST_F(WindowsTest, EnigmaBasesAreOpenedByTheWindowsPathRules) {
   EXPECT_EQ(board.listing("DB"), "Users.sqlite3\n") << "no file is made beside the base";
 }
 #endif
+
+// A Mystic installed in C:\mystic names its directories from the drive's root,
+// as README.TXT's event does (--bbs mystic:C:\mystic); a share's path too.
+TEST_F(WindowsTest, BoardSettingsNamingADrivesPathsReachThem) {
+  const Installation mystic = install_board("mystic", board.file("mystic"));
+  const std::string root = on_drive_z(board.file("mystic"));
+  const std::string forms[] = {root, "\\\\?\\" + root};
+  for (const std::string& form : forms) {
+    board.write("mystic/mystic.dat", mystic_config("1.10 A11", form + "\\", form + "\\data\\",
+                                                   form + "\\text\\", "Mystic Demo Board"));
+    board.write("mystic/data/theme.dat", mystic_theme("default", form + "\\text\\"));
+    const RunResult result = board.run_with({"-q", "--bbs", "mystic:" + root});
+    EXPECT_EQ(result.exit_status, 0) << form << "\n" << result.output << result.errors;
+    EXPECT_EQ(mystic_display_file(mystic.display_directory, "ages", true), "ages.ans") << form;
+    EXPECT_EQ(four_callers_differ(board.read("mystic/text/ages.asc")), "") << form;
+    for (const char* written : {"mystic/text/ages.ans", "mystic/text/ages.asc"}) {
+      std::remove(board.file(written).c_str());
+    }
+  }
+}
 
 TEST_F(WindowsTest, CodePage437NamesGetTheirOwnLetters) {
   board.write_configuration("Board", "",
