@@ -156,6 +156,17 @@ TEST_F(WindowsTest, BoardSettingsNamingADrivesPathsReachThem) {
   }
 }
 
+// Renegade under NTVDM or DOSBox names C:\RG\DATA\ and C:\RG\MISC\: with the
+// board's folder given by its drive (--bbs renegade:C:\RG), they are its own.
+TEST_F(WindowsTest, RenegadesDosPathsAreTakenBelowTheFolderGiven) {
+  const Installation renegade = install_board("renegade", board.file("RG"));
+  const RunResult result =
+      board.run_with({"-q", "--bbs", "renegade:" + on_drive_z(board.file("RG"))});
+  EXPECT_EQ(result.exit_status, 0) << result.output << result.errors;
+  EXPECT_EQ(renegade_display_file(renegade.display_directory, "AGES", true), "AGES.ANS");
+  EXPECT_EQ(four_callers_differ(board.read("RG/MISC/AGES.ASC")), "");
+}
+
 TEST_F(WindowsTest, CodePage437NamesGetTheirOwnLetters) {
   board.write_configuration("Board", "",
                             "\x81"
