@@ -189,6 +189,9 @@ TEST(CommandLineTest, BoardOptionsThatCannotGoTogether) {
       {{"--bbs", "wwiv:/w", "--plain-ext", "ANS"}, "name the same file '.ans'"},
       // Renegade picks NAME.AN1 to .AN9 at random in place of NAME.ANS.
       {{"--bbs", "renegade:/r", "--plain-ext", "an3"}, "renegade would show a plain '.an3'"},
+      // RemoteAccess shows NAME.AVT to Avatar callers in place of NAME.ANS.
+      {{"--bbs", "remoteaccess:/ra", "--plain-ext", "AVT"},
+       "remoteaccess would show a plain '.AVT'"},
       {{"--synchronet-logon"}, "--synchronet-logon goes with --bbs synchronet:DIR"},
       {{"--bbs", "mystic:/m", "--synchronet-logon"}, "--synchronet-logon goes with"},
       {{"--bbs", "synchronet:/s", "--synchronet-logon", "--output", "x"}, "leave out --output"},

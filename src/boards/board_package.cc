@@ -4,6 +4,7 @@
 
 #include "boards/enigma_configuration.h"
 #include "boards/mystic_configuration.h"
+#include "boards/remoteaccess_configuration.h"
 #include "boards/renegade_configuration.h"
 #include "boards/synchronet_configuration.h"
 #include "boards/wwiv_configuration.h"
@@ -17,7 +18,9 @@ namespace {
 // Mystic: the theme's text path, NAME.ans, then NAME.asc; WWIV: gfiles, NAME.ans, then NAME.msg.
 // Renegade (DOS): MiscPath, NAME.ANS, then NAME.ASC, upper case; NAME.AN1 to
 // .AN9 beside them are shown at random in place of NAME.ANS.
-constexpr std::array<BoardPackage, 5> kBoardPackages{{
+// RemoteAccess (DOS): TextPath, NAME.ANS, then NAME.ASC, upper case; NAME.AVT
+// and NAME.RIP beside them go to Avatar and RIP callers in place of NAME.ANS.
+constexpr std::array<BoardPackage, 6> kBoardPackages{{
     {"synchronet", "ages", ".ans", ".asc", "", false, false, read_synchronet_board},
     {"enigma", "ages", ".ans", "", ".ans .utf8ans .asc .pcb .bbs .amiga .txt", true, true,
      read_enigma_board},
@@ -25,6 +28,7 @@ constexpr std::array<BoardPackage, 5> kBoardPackages{{
     {"wwiv", "ages", ".ans", ".msg", "", false, false, read_wwiv_board},
     {"renegade", "AGES", ".ANS", ".ASC", ".AN1 .AN2 .AN3 .AN4 .AN5 .AN6 .AN7 .AN8 .AN9", false,
      false, read_renegade_board},
+    {"remoteaccess", "AGES", ".ANS", ".ASC", ".AVT .RIP", false, false, read_remoteaccess_board},
 }};
 
 }  // namespace

@@ -29,7 +29,7 @@ struct BoardPackage {
 
 // The row named `name`, or null.
 const BoardPackage* find_board_package(std::string_view name);
-// "synchronet, enigma, mystic, wwiv or renegade".
+// "synchronet, enigma, mystic, wwiv, renegade or remoteaccess".
 std::string board_package_names();
 // Whether `extension` (with its dot) is one of `package`'s competing ones.
 bool competes_with_ansi(const BoardPackage& package, std::string_view extension);

@@ -16,9 +16,12 @@ TEST(BoardPackageTest, RowsAndTheirDisplayNames) {
     const char* plain;
     bool sauce;
   } cases[] = {
-      {"synchronet", "ages", ".ans", ".asc", false}, {"enigma", "ages", ".ans", "", true},
-      {"mystic", "ages", ".ans", ".asc", false},     {"wwiv", "ages", ".ans", ".msg", false},
+      {"synchronet", "ages", ".ans", ".asc", false},
+      {"enigma", "ages", ".ans", "", true},
+      {"mystic", "ages", ".ans", ".asc", false},
+      {"wwiv", "ages", ".ans", ".msg", false},
       {"renegade", "AGES", ".ANS", ".ASC", false},
+      {"remoteaccess", "AGES", ".ANS", ".ASC", false},
   };
   for (const auto& c : cases) {
     const BoardPackage* package = find_board_package(c.name);
@@ -30,7 +33,7 @@ TEST(BoardPackageTest, RowsAndTheirDisplayNames) {
   }
   EXPECT_EQ(find_board_package("maximus"), nullptr);
   EXPECT_EQ(find_board_package("Synchronet"), nullptr);
-  EXPECT_EQ(board_package_names(), "synchronet, enigma, mystic, wwiv or renegade");
+  EXPECT_EQ(board_package_names(), "synchronet, enigma, mystic, wwiv, renegade or remoteaccess");
 }
 
 TEST(BoardPackageTest, PlainBulletinsMayNotTakeWhatThePackageShowsInstead) {
@@ -49,6 +52,14 @@ TEST(BoardPackageTest, PlainBulletinsMayNotTakeWhatThePackageShowsInstead) {
   }
   for (const char* other : {".ASC", ".AN", ".AN0", ".MSG"}) {
     EXPECT_FALSE(competes_with_ansi(renegade, other)) << other;
+  }
+  // RemoteAccess shows NAME.AVT and NAME.RIP to Avatar and RIP callers.
+  const BoardPackage& remoteaccess = *find_board_package("remoteaccess");
+  for (const char* shown : {".AVT", ".avt", ".RIP"}) {
+    EXPECT_TRUE(competes_with_ansi(remoteaccess, shown)) << shown;
+  }
+  for (const char* other : {".ASC", ".AN1", ".BBS"}) {
+    EXPECT_FALSE(competes_with_ansi(remoteaccess, other)) << other;
   }
 }
 

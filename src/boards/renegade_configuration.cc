@@ -1,10 +1,9 @@
 #include "boards/renegade_configuration.h"
 
-#include <cctype>
-#include <vector>
+#include <utility>
 
 #include "boards/board_files.h"
-#include "common/ascii_case.h"
+#include "boards/dos_paths.h"
 
 namespace quorbel {
 namespace {
@@ -22,54 +21,6 @@ std::string path_field(std::string_view bytes, std::size_t offset, std::string_v
                          " characters: not a RENEGADE.DAT of Renegade 1.20 to 1.40");
   }
   return std::string(bytes.substr(offset + 1, length));
-}
-
-// A DOS path taken apart: "C:\RG\DATA\" is drive 'C', rooted, names RG and DATA.
-struct DosPath {
-  char drive = '\0';
-  bool rooted = false;
-  std::vector<std::string_view> names;
-};
-
-DosPath dos_path(std::string_view text) {
-  DosPath path;
-  const auto letter = text.empty() ? 0 : static_cast<unsigned char>(text[0]);
-  if (text.size() >= 2 && text[1] == ':' && letter < 128 && std::isalpha(letter)) {
-    path.drive = static_cast<char>(std::toupper(letter));
-    text.remove_prefix(2);
-  }
-  path.rooted = text.starts_with('\\') || text.starts_with('/');
-  while (!text.empty()) {
-    const std::size_t end = text.find_first_of("\\/");
-    const std::string_view name = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (!name.empty() && name != ".") path.names.push_back(name);
-  }
-  return path;
-}
-
-// The names from `first` on, each followed by "/".
-std::string names_from(const DosPath& path, std::size_t first) {
-  std::string joined;
-  for (std::size_t k = first; k < path.names.size(); ++k) {
-    joined += path.names[k];
-    joined += '/';
-  }
-  return joined;
-}
-
-struct NamedPath {
-  std::string_view key;
-  const std::string& value;
-  DosPath path;
-};
-
-[[noreturn]] void fail_unplaced(const std::string& file, const NamedPath& path,
-                                const NamedPath& other, const std::string& why) {
-  fail_board_value(file, path.key,
-                   "is '" + shown_safely(path.value) + "' and " + std::string(other.key) + " '" +
-                       shown_safely(other.value) + "': " + why +
-                       ", so neither can be placed in the board root (where RENEGADE.DAT is)");
 }
 
 }  // namespace
@@ -91,49 +42,9 @@ RenegadeConfig parse_renegade_config(std::string_view bytes, const std::string& 
 }
 
 RenegadeLayout renegade_layout(const RenegadeConfig& config, const std::string& file) {
-  const NamedPath data{"DataPath", config.data_path, dos_path(config.data_path)};
-  const NamedPath misc{"MiscPath", config.misc_path, dos_path(config.misc_path)};
-  for (const NamedPath* path : {&data, &misc}) {
-    if (path->path.drive != '\0' && !path->path.rooted) {
-      fail_board_value(file, path->key,
-                       "is '" + shown_safely(path->value) +
-                           "': a drive without its root directory cannot be placed");
-    }
-  }
-  const bool data_absolute = data.path.rooted;
-  if (data_absolute != misc.path.rooted) {
-    fail_unplaced(file, misc.path.rooted ? misc : data, misc.path.rooted ? data : misc,
-                  "one is absolute and the other relative");
-  }
-  if (!data_absolute) return {"", names_from(data.path, 0), names_from(misc.path, 0)};
-  for (const NamedPath* path : {&data, &misc}) {
-    for (const std::string_view name : path->path.names) {
-      if (name == "..") {
-        fail_board_value(file, path->key,
-                         "is '" + shown_safely(path->value) +
-                             "': an absolute path through '..' cannot be placed");
-      }
-    }
-  }
-  if (data.path.drive != misc.path.drive) {
-    fail_unplaced(file, misc, data, "they lie on different drives");
-  }
-  // DOS names are blind to case.
-  std::size_t shared = 0;
-  while (shared < data.path.names.size() && shared < misc.path.names.size() &&
-         same_ignoring_case(data.path.names[shared], misc.path.names[shared])) {
-    ++shared;
-  }
-  RenegadeLayout layout;
-  if (data.path.drive != '\0') layout.dos_root = std::string{data.path.drive, ':'};
-  layout.dos_root += '\\';
-  for (std::size_t k = 0; k < shared; ++k) {
-    layout.dos_root += data.path.names[k];
-    layout.dos_root += '\\';
-  }
-  layout.data_path = names_from(data.path, shared);
-  layout.misc_path = names_from(misc.path, shared);
-  return layout;
+  DosLayout layout = place_dos_paths({"DataPath", config.data_path}, {"MiscPath", config.misc_path},
+                                     file, kRenegadeConfigName);
+  return {std::move(layout.dos_root), std::move(layout.first), std::move(layout.second)};
 }
 
 BoardSettings read_renegade_board(InputFiles& files, const std::string& root) {

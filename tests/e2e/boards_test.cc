@@ -30,6 +30,7 @@ constexpr PackageCase kPackages[] = {
     {"wwiv", "wwiv", "ages.ans", "ages.msg", "WWIV Demo Board"},
     {"wwiv-4", "wwiv", "ages.ans", "ages.msg", "WWIV Four"},
     {"renegade", "renegade", "AGES.ANS", "AGES.ASC", "Renegade Demo Board"},
+    {"remoteaccess", "remoteaccess", "AGES.ANS", "AGES.ASC", "RemoteAccess Demo Board"},
 };
 
 class BoardsTest : public ::testing::TestWithParam<PackageCase> {};
@@ -90,6 +91,11 @@ TEST_P(BoardsTest, DryRunShowsEveryDecisionAndWritesNothing) {
   if (std::string(c.package) == "renegade") {
     EXPECT_NE(result.output.find("board root as DOS sees it: C:\\RG\\  ("), std::string::npos)
         << result.output;
+  }
+  if (std::string(c.package) == "remoteaccess") {
+    EXPECT_NE(result.output.find("board root as DOS sees it: C:\\RA\\  ("), std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("MSGBASE/USERS.BBS"), std::string::npos) << result.output;
   }
 }
 
@@ -184,6 +190,8 @@ TEST(BoardOptionsTest, ConfigurationFaultsNameTheFileAndKey) {
        13,
        "bbs/RENEGADE.DAT: MiscPath is 'D:\\MISC\\' and DataPath 'C:\\RG\\DATA\\': they lie on "
        "different drives"},
+      {"remoteaccess", "remoteaccess", "CONFIG.RA",
+       remoteaccess_config("C:\\RA\\MSGBASE\\", "", "B"), 13, "bbs/CONFIG.RA: TextPath is empty"},
   };
   for (const Fault& fault : faults) {
     BoardDirectory board;
@@ -224,6 +232,9 @@ TEST(BoardOptionsTest, AStrangersSettingsStayInsideTheInstallation) {
       // Renegade's DOS paths are placed below the root, so they stay inside.
       {"renegade", "renegade", "RENEGADE.DAT", "", 0},
       {"renegade", "renegade", "RENEGADE.DAT", renegade_config("DATA\\", "..\\victim\\", "R"), 70},
+      {"remoteaccess", "remoteaccess", "CONFIG.RA", "", 0},
+      {"remoteaccess", "remoteaccess", "CONFIG.RA",
+       remoteaccess_config("..\\victim\\", "TEXT\\", "R"), 70},
   };
   for (const Case& c : cases) {
     BoardDirectory board;

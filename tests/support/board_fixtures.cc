@@ -80,6 +80,15 @@ std::string renegade_config(const std::string& data_path, const std::string& mis
   return config;
 }
 
+std::string remoteaccess_config(const std::string& msg_base_path, const std::string& text_path,
+                                const std::string& system_name, std::size_t size) {
+  std::string config(size, '\0');
+  put_pascal(config, 812, text_path);
+  put_pascal(config, 995, msg_base_path);
+  put_pascal(config, 1258, system_name);
+  return config;
+}
+
 std::string enigma_config_hjson(const std::string& board_name, const std::string& extra) {
   return "// ENiGMA½ configuration: see the documentation for every key.\n"
          "{\n"

@@ -1,7 +1,7 @@
 // The settings files of BBS packages, written from their published layouts
 // for tests: Synchronet's main.ini and main.cnf, Mystic's mystic.dat and
 // theme.dat, WWIV's config.dat and config.json, ENiGMA's config.hjson,
-// Renegade's RENEGADE.DAT.
+// Renegade's RENEGADE.DAT, RemoteAccess's CONFIG.RA.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +37,11 @@ std::string wwiv_config_json(const std::string& system_name, const std::string& 
 // 275 and 316, BBSName at 808; the rest, which nothing reads, is zero.
 std::string renegade_config(const std::string& data_path, const std::string& misc_path,
                             const std::string& bbs_name, std::size_t size = 4096);
+
+// CONFIG.RA of RemoteAccess 2.50: TextPath at 812, MsgBasePath at 995 and
+// SystemName at 1258, Pascal Strings; the rest, which nothing reads, is zero.
+std::string remoteaccess_config(const std::string& msg_base_path, const std::string& text_path,
+                                const std::string& system_name, std::size_t size = 8192);
 
 // config.hjson in the form of ENiGMA's own template: comments, unquoted keys
 // and values; `extra` goes inside the root object.

@@ -7,6 +7,7 @@
 #include <regex>
 #include <stdexcept>
 
+#include "sources/remoteaccess_user_base.h"
 #include "sources/renegade_user_base.h"
 #include "support/board_directory.h"
 #include "support/board_fixtures.h"
@@ -140,6 +141,20 @@ void install_renegade(const std::string& root) {
   fs::create_directories(root + "/MSGS");
 }
 
+// As RemoteAccess lays it out in C:\RA under DOSBox: CONFIG.RA in the root,
+// the users in MSGBASE\USERS.BBS, the display files in TEXT\, DOS names.
+void install_remoteaccess(const std::string& root) {
+  put(root + "/CONFIG.RA",
+      remoteaccess_config("C:\\RA\\MSGBASE\\", "C:\\RA\\TEXT\\", "RemoteAccess Demo Board"));
+  const auto born = [](int age) { return "01-01-" + std::to_string(birth_year(age)).substr(2); };
+  put(root + "/MSGBASE/USERS.BBS",
+      remoteaccess_record(born(8)) + remoteaccess_record(born(30)) + remoteaccess_record(born(30)) +
+          remoteaccess_record(born(70)) + remoteaccess_record(born(40), kRemoteAccessDeleted) +
+          remoteaccess_record(born(50), 0, kRemoteAccessGuest) + remoteaccess_record(""));
+  put(root + "/TEXT/LOGO.ANS", "\x1b[0mLogo\r\n");
+  put(root + "/TEXT/LOGO.ASC", "Logo\r\n");
+}
+
 }  // namespace
 
 bool binary_reads_enigma() {
@@ -179,6 +194,10 @@ Installation install_board(const std::string& layout, const std::string& root) {
   if (layout == "renegade") {
     install_renegade(root);
     return {root, root + "/MISC/"};
+  }
+  if (layout == "remoteaccess") {
+    install_remoteaccess(root);
+    return {root, root + "/TEXT/"};
   }
   throw std::invalid_argument("no layout " + layout);
 }

@@ -16,7 +16,8 @@ struct Installation {
 
 // `layout` is "synchronet" (3.20 and later), "synchronet-3.19", "enigma",
 // "mystic", "wwiv" (5.x), "wwiv-4" (config.dat alone, shorter records) or
-// "renegade" (its DOS paths name C:\RG\, which is `root`). Every
+// "renegade" (its DOS paths name C:\RG\, which is `root`) or "remoteaccess"
+// (C:\RA\ in the same way). Every
 // user base holds four counted callers, aged 8, 30, 30 and 70, and accounts
 // the package leaves out.
 Installation install_board(const std::string& layout, const std::string& root);
