@@ -108,4 +108,30 @@ DosLayout place_dos_paths(const DosPathField& first, const DosPathField& second,
   return layout;
 }
 
+BoardSettings dos_board(const BoardFile& config, const std::string& root_dir,
+                        std::string_view config_name, const DosBoardFields& fields) {
+  const std::string& file = config.path;
+  const DosLayout layout = place_dos_paths(fields.users, fields.display, file, config_name);
+  BoardSettings board;
+  board.board_name = fields.board_name;
+  board.facts.push_back(
+      {"board name", fields.board_name, file + ": " + std::string(fields.name_key)});
+  if (!layout.dos_root.empty()) {
+    board.facts.push_back({"board root as DOS sees it", layout.dos_root,
+                           file + ": the directory " + std::string(fields.users.key) + " and " +
+                               std::string(fields.display.key) + " share, taken as " + root_dir});
+  }
+  board.user_base.format = fields.format;
+  board.user_base.path =
+      board_path_named(file, config.trusted, fields.users.key, {root_dir, 0}, layout.first) +
+      std::string(fields.users_name);
+  board.facts.push_back(
+      {"user base", board.user_base.path, file + ": " + std::string(fields.users.key)});
+  board.display_directory = with_final_slash(
+      board_path_named(file, config.trusted, fields.display.key, {root_dir, 0}, layout.second));
+  board.facts.push_back({"display directory", board.display_directory,
+                         file + ": " + std::string(fields.display.key)});
+  return board;
+}
+
 }  // namespace quorbel

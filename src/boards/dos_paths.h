@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "boards/board_files.h"
+#include "boards/board_settings.h"
+
 namespace quorbel {
 
 struct DosPathField {
@@ -24,5 +27,19 @@ struct DosLayout {
 };
 DosLayout place_dos_paths(const DosPathField& first, const DosPathField& second,
                           const std::string& file, std::string_view config_name);
+
+// A DOS package's board from its settings file `config` in `root_dir`: the
+// user base `users_name` in the first path, the display files in the second,
+// with the facts --dry-run shows.
+struct DosBoardFields {
+  std::string_view name_key;
+  const std::string& board_name;
+  DosPathField users;
+  DosPathField display;
+  std::string_view users_name;  // "USERS.DAT"
+  UserBaseFormat format;
+};
+BoardSettings dos_board(const BoardFile& config, const std::string& root_dir,
+                        std::string_view config_name, const DosBoardFields& fields);
 
 }  // namespace quorbel

@@ -48,26 +48,13 @@ BoardSettings read_remoteaccess_board(InputFiles& files, const std::string& root
   const std::string file = root_dir + std::string(kRemoteAccessConfigName);
   const BoardFile ra = read_required_board_file(files, file, kLargestConfig);
   const RemoteAccessConfig config = parse_remoteaccess_config(ra.bytes, file);
-  const DosLayout layout =
-      place_dos_paths({"MsgBasePath", config.msg_base_path}, {"TextPath", config.text_path}, file,
-                      kRemoteAccessConfigName);
-  BoardSettings board;
-  board.board_name = config.board_name;
-  board.facts.push_back({"board name", config.board_name, file + ": SystemName"});
-  if (!layout.dos_root.empty()) {
-    board.facts.push_back(
-        {"board root as DOS sees it", layout.dos_root,
-         file + ": the directory MsgBasePath and TextPath share, taken as " + root_dir});
-  }
-  board.user_base.format = UserBaseFormat::kRemoteAccess;
-  board.user_base.path =
-      board_path_named(file, ra.trusted, "MsgBasePath", {root_dir, 0}, layout.first) +
-      std::string(kRemoteAccessUsersName);
-  board.facts.push_back({"user base", board.user_base.path, file + ": MsgBasePath"});
-  board.display_directory = with_final_slash(
-      board_path_named(file, ra.trusted, "TextPath", {root_dir, 0}, layout.second));
-  board.facts.push_back({"display directory", board.display_directory, file + ": TextPath"});
-  return board;
+  return dos_board(ra, root_dir, kRemoteAccessConfigName,
+                   {"SystemName",
+                    config.board_name,
+                    {"MsgBasePath", config.msg_base_path},
+                    {"TextPath", config.text_path},
+                    kRemoteAccessUsersName,
+                    UserBaseFormat::kRemoteAccess});
 }
 
 }  // namespace quorbel

@@ -52,24 +52,13 @@ BoardSettings read_renegade_board(InputFiles& files, const std::string& root) {
   const std::string file = root_dir + std::string(kRenegadeConfigName);
   const BoardFile dat = read_required_board_file(files, file, kLargestConfig);
   const RenegadeConfig config = parse_renegade_config(dat.bytes, file);
-  const RenegadeLayout layout = renegade_layout(config, file);
-  BoardSettings board;
-  board.board_name = config.board_name;
-  board.facts.push_back({"board name", config.board_name, file + ": BBSName"});
-  if (!layout.dos_root.empty()) {
-    board.facts.push_back(
-        {"board root as DOS sees it", layout.dos_root,
-         file + ": the directory DataPath and MiscPath share, taken as " + root_dir});
-  }
-  board.user_base.format = UserBaseFormat::kRenegade;
-  board.user_base.path =
-      board_path_named(file, dat.trusted, "DataPath", {root_dir, 0}, layout.data_path) +
-      "USERS.DAT";
-  board.facts.push_back({"user base", board.user_base.path, file + ": DataPath"});
-  board.display_directory = with_final_slash(
-      board_path_named(file, dat.trusted, "MiscPath", {root_dir, 0}, layout.misc_path));
-  board.facts.push_back({"display directory", board.display_directory, file + ": MiscPath"});
-  return board;
+  return dos_board(dat, root_dir, kRenegadeConfigName,
+                   {"BBSName",
+                    config.board_name,
+                    {"DataPath", config.data_path},
+                    {"MiscPath", config.misc_path},
+                    "USERS.DAT",
+                    UserBaseFormat::kRenegade});
 }
 
 }  // namespace quorbel
