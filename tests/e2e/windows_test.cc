@@ -156,15 +156,22 @@ TEST_F(WindowsTest, BoardSettingsNamingADrivesPathsReachThem) {
   }
 }
 
-// Renegade under NTVDM or DOSBox names C:\RG\DATA\ and C:\RG\MISC\: with the
-// board's folder given by its drive (--bbs renegade:C:\RG), they are its own.
-TEST_F(WindowsTest, RenegadesDosPathsAreTakenBelowTheFolderGiven) {
-  const Installation renegade = install_board("renegade", board.file("RG"));
-  const RunResult result =
-      board.run_with({"-q", "--bbs", "renegade:" + on_drive_z(board.file("RG"))});
-  EXPECT_EQ(result.exit_status, 0) << result.output << result.errors;
-  EXPECT_EQ(renegade_display_file(renegade.display_directory, "AGES", true), "AGES.ANS");
-  EXPECT_EQ(four_callers_differ(board.read("RG/MISC/AGES.ASC")), "");
+// Renegade under NTVDM or DOSBox names C:\RG\DATA\ and C:\RG\MISC\, and
+// RemoteAccess C:\RA\MSGBASE\ and C:\RA\TEXT\: with the board's folder given
+// by its drive (--bbs renegade:C:\RG), they are its own.
+TEST_F(WindowsTest, DosPackagesPathsAreTakenBelowTheFolderGiven) {
+  for (const char* package : {"renegade", "remoteaccess"}) {
+    const std::string folder = std::string(package) + "-board";
+    const Installation bbs = install_board(package, board.file(folder));
+    const RunResult result = board.run_with(
+        {"-q", "--bbs", std::string(package) + ":" + on_drive_z(board.file(folder))});
+    EXPECT_EQ(result.exit_status, 0) << package << result.output << result.errors;
+    EXPECT_EQ(renegade_display_file(bbs.display_directory, "AGES", true), "AGES.ANS") << package;
+    EXPECT_EQ(four_callers_differ(
+                  board.read(bbs.display_directory.substr(board.path().size() + 1) + "AGES.ASC")),
+              "")
+        << package;
+  }
 }
 
 TEST_F(WindowsTest, CodePage437NamesGetTheirOwnLetters) {
