@@ -12,7 +12,7 @@ WINDOWS_DIR ?= build-windows
 WINE ?= wine
 VERSION := $(shell sed -n 's/^project.quorbel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
-.PHONY: all build build-asan deps test test-build unit-test demo clean format fuzz fuzz-build lint \
+.PHONY: all build programs build-asan deps test test-build unit-test demo clean format fuzz fuzz-build lint \
   bench install package preview test-arm64 windows windows-tests windows-zip test-windows \
   test-windows-zip
 
@@ -46,6 +46,11 @@ $(ASAN_DIR)/configured.stamp: | needs-build
 
 build: needs-build $(BUILD_DIR)/configured.stamp
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# Only the programs other targets run (the bulletins' program and the demo
+# board's users), not the suite.
+programs: needs-build $(BUILD_DIR)/configured.stamp
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target quorbel quorbel_demo_users
 
 build-asan: needs-build $(ASAN_DIR)/configured.stamp
 	cmake --build $(ASAN_DIR) -j $(JOBS)
@@ -163,7 +168,7 @@ windows-tests: needs-build+windows+windows-test
 # Every file shipped is checked: none is left out or empty, and the manual's
 # text is the manual (a missing man or col stops the target, not the page).
 WINDOWS_ZIP = quorbel-$(VERSION)-win64.zip
-windows-zip: windows build
+windows-zip: windows programs
 	rm -rf $(WINDOWS_DIR)/zip $(WINDOWS_ZIP)
 	mkdir -p $(WINDOWS_DIR)/zip
 	cp $(WINDOWS_DIR)/quorbel.exe $(WINDOWS_DIR)/zip/
